@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// The command line of the game executable.
+struct Options {
+    std::string dataDir;      // --data-dir D
+    bool headless = false;    // --headless
+    long long frames = -1;    // --frames N: stop after N frames (-1: run until quit)
+    float dt = 0.0f;          // --dt S: fixed frame time; 0 uses the wall clock (headless: 1/60)
+    std::uint32_t seed = 0;   // --seed N
+    std::string scene;        // --scene PATH: boot this scene instead of the start-up scene
+    bool autoplay = false;    // --autoplay
+    struct Screenshot {
+        long long frame;
+        std::string file;
+    };
+    std::vector<Screenshot> screenshots;  // --screenshot FRAME:FILE (repeatable)
+    bool help = false;
+
+    /// Parses argv; on a bad option returns nullopt and sets `error`.
+    static std::optional<Options> Parse(int argc, const char* const* argv, std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace engine

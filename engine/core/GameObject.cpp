@@ -1,0 +1,94 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {
+    auto transform = std::make_unique<Transform>();
+    transform->gameObject_ = this;
+    transform_ = transform.get();
+    components_.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() {
+    // Components go last-added first, the transform last, so no component outlives the hierarchy.
+    while (!components_.empty()) components_.pop_back();
+}
+
+GameObject& GameObject::CreateIn(Scene& scene, std::string name) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name), &scene));
+    GameObject& ref = *object;
+    scene.objects_.push_back(std::move(object));
+    return ref;
+}
+
+GameObject& GameObject::Create(std::string name) {
+    return CreateIn(Runtime::Current().activeScene(), std::move(name));
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = transform_; t; t = t->parent_) {
+        if (!t->gameObject_->activeSelf_) return false;
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    if (wasActive == activeInHierarchy()) return;
+    if (Runtime* runtime = Runtime::TryCurrent()) runtime->OnHierarchyActiveChanged(*this, active);
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component& ref = *component;
+    component->gameObject_ = this;
+    components_.push_back(std::move(component));
+    if (Runtime* runtime = Runtime::TryCurrent()) runtime->OnComponentAdded(ref);
+    return ref;
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    GameObject* found = nullptr;
+    detail::ForEachLiveObject([&](GameObject& object) {
+        if (object.name_ == name) found = &object;
+        return found == nullptr;
+    });
+    return found;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    detail::ForEachLiveObject([&](GameObject& object) {
+        if (object.tag_ == tag) found = &object;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> found;
+    detail::ForEachLiveObject([&](GameObject& object) {
+        if (object.tag_ == tag) found.push_back(&object);
+        return true;
+    });
+    return found;
+}
+
+namespace detail {
+
+const std::vector<Transform*>& ChildrenOf(const GameObject& object) { return object.transform().children(); }
+
+const GameObject* ParentObjectOf(const GameObject& object) {
+    const Transform* parent = object.transform().parent();
+    return parent ? &parent->gameObject() : nullptr;
+}
+
+GameObject& ObjectOf(const Transform& transform) { return transform.gameObject(); }
+
+}  // namespace detail
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+/// The game's log. Lines are UTF-8 and carry no trailing newline; sinks add their own framing.
+/// Sinks are called in the order they were added, on the thread that logs (the main loop).
+class Log {
+public:
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+    using SinkId = int;
+
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    /// Adds a sink and returns the id that removes it again.
+    static SinkId AddSink(Sink sink);
+    static void RemoveSink(SinkId id);
+
+    /// The stderr sink is on by default; tests switch it off to keep their output quiet.
+    static void SetStderrEnabled(bool enabled);
+
+    /// Appends every line to a file (created with its folders); returns false when it cannot be opened.
+    static bool OpenFile(const std::string& path);
+    static void CloseFile();
+
+    static const char* LevelName(LogLevel level);
+};
+
+}  // namespace engine

@@ -1,0 +1,245 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/System.h"
+
+namespace engine {
+
+struct RuntimeOptions {
+    /// Seed of `Random`; 0 picks one from the clock.
+    std::uint32_t seed = 0;
+    /// Folder holding Scenes/, Prefabs/, Resources/ ...; empty finds the shipped assets.
+    std::filesystem::path assetRoot;
+};
+
+/// Builds a staged scene for a path, or returns null with `error` set.
+using SceneLoadFunction = std::function<std::unique_ptr<Scene>(const std::string& path, std::string& error)>;
+
+/// The state of one running engine: its scenes, the frame loop, the clocks, the random source and the
+/// sequence scheduler. Exactly one runtime is current at a time (the game's, or a test World's); the
+/// static facades (`Time`, `Random`, `SceneManager`, `Destroy` ...) reach it through `Current()`.
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static Runtime* TryCurrent();
+
+    /// One frame: input, physics and its callbacks, `Start`s, `Update`s, sequences, tweens,
+    /// `LateUpdate`s, render, end-of-frame sequences, deferred destruction, a pending scene load.
+    void RunFrame(float deltaTime);
+
+    const std::filesystem::path& assetRoot() const { return assetRoot_; }
+    /// The absolute file for an asset path relative to the asset root ("Prefabs/Egg.prefab.json").
+    std::filesystem::path AssetPath(std::string_view relative) const;
+
+    // Scenes.
+    Scene& activeScene() { return *activeScene_; }
+    Scene& carriedScene() { return *carriedScene_; }
+    void SetSceneLoader(SceneLoadFunction loader) { sceneLoader_ = std::move(loader); }
+    void RequestSceneLoad(std::string path) { pendingScenePath_ = std::move(path); }
+    bool HasPendingSceneLoad() const { return !pendingScenePath_.empty(); }
+    /// Loads and switches at once (boot and tests). False, with an error line, when the loader refuses;
+    /// the current scene is kept then.
+    bool LoadSceneNow(const std::string& path);
+    /// Replaces the active scene by a staged one and wakes its objects.
+    void ActivateScene(std::unique_ptr<Scene> staged);
+    /// Moves every object of a staged scene into `target` (keeping hierarchy), puts its roots under
+    /// `parent` (keeping their world placement) and wakes them when `target` is live. Returns the moved
+    /// root objects in order.
+    std::vector<GameObject*> MergeInto(Scene& target, std::unique_ptr<Scene> staged, Transform* parent = nullptr);
+
+    // Objects.
+    void Destroy(GameObject& object, float delay = 0.0f);
+    void Destroy(Component& component, float delay = 0.0f);
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Systems.
+    template <class T>
+    T& GetSystem();
+    template <class T>
+    T* FindSystem() const;
+
+    // Sequences.
+    SequenceHandle StartSequence(Component& owner, Sequence sequence);
+    void StopSequence(Component& owner, SequenceHandle handle);
+    void StopAllSequences(Component& owner);
+    bool IsSequenceRunning(std::uint64_t id) const;
+    std::size_t RunningSequenceCount() const;
+
+    // Clocks and random.
+    float deltaTime() const { return deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    std::int64_t frameCount() const { return frameCount_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+    float realtimeSinceStartup() const;
+    std::uint64_t passSerial() const { return passSerial_; }
+    std::mt19937& random() { return random_; }
+    void SeedRandom(std::uint32_t seed) { random_.seed(seed); }
+
+    /// Runs a callback inside the exception boundary: a throw is logged as an error naming the component
+    /// and what was running, and the caller goes on.
+    template <class F>
+    void Guard(const Component* component, std::string_view what, F&& call) noexcept;
+    static void ReportException(const Component* component, std::string_view what, std::string_view message);
+
+    // Component lifecycle, used by GameObject and Component.
+    void OnComponentAdded(Component& component);
+    void OnHierarchyActiveChanged(GameObject& root, bool active);
+    void OnComponentEnabledChanged(Component& component);
+
+private:
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double when;
+    };
+
+    void Wake(Component& component);
+    void Sleep(Component& component, bool stopSequences);
+    void VisitActivation(GameObject& object, bool active, bool isRoot);
+    void WakeTree(GameObject& object);
+    void MarkForDestroy(GameObject& object);
+    void RemoveFromLists(Component& component);
+    void Register(Component& component);
+    void RunStartPass();
+    void RunUpdatePass(bool late);
+    void RunSequencePass(bool endOfFrame);
+    bool IsWaitOver(const detail::WaitState& wait, bool endOfFrame, std::uint64_t passSerial) const;
+    void ResumeSequence(std::size_t index);
+    void CompactSequences();
+    void ProcessDestroys();
+    void DestroyNow(GameObject& object);
+    void DestroyNow(Component& component);
+    void UnloadScene(Scene& scene);
+    void ProcessSceneLoad();
+    static void CompactNulls(std::vector<Component*>& list, bool& dirty);
+
+    std::filesystem::path assetRoot_;
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> carriedScene_;
+    SceneLoadFunction sceneLoader_;
+    std::string pendingScenePath_;
+
+    std::vector<std::unique_ptr<System>> systems_;
+
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> startingNow_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    bool updatersDirty_ = false;
+    bool lateUpdatersDirty_ = false;
+
+    std::vector<detail::SequenceCoroutine> sequences_;
+    std::uint64_t nextSequenceId_ = 1;
+    bool sequencesDirty_ = false;
+
+    std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<Ref<Object>> destroyingNow_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+
+    float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
+    double time_ = 0.0;
+    double unscaledTime_ = 0.0;
+    std::int64_t frameCount_ = 0;
+    float timeScale_ = 1.0f;
+    std::uint64_t passSerial_ = 1;
+    std::chrono::steady_clock::time_point startedAt_;
+    std::mt19937 random_;
+    Runtime* previous_ = nullptr;
+};
+
+template <class T>
+T* Runtime::FindSystem() const {
+    for (const auto& system : systems_) {
+        if (T* typed = dynamic_cast<T*>(system.get())) return typed;
+    }
+    return nullptr;
+}
+
+template <class T>
+T& Runtime::GetSystem() {
+    if (T* existing = FindSystem<T>()) return *existing;
+    auto created = std::make_unique<T>();
+    T& ref = *created;
+    auto at = systems_.begin();
+    while (at != systems_.end() && (*at)->order() <= ref.order()) ++at;
+    systems_.insert(at, std::move(created));
+    return ref;
+}
+
+template <class F>
+void Runtime::Guard(const Component* component, std::string_view what, F&& call) noexcept {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        ReportException(component, what, e.what());
+    } catch (...) {
+        ReportException(component, what, "unknown exception");
+    }
+}
+
+/// Removes an object (with its children) or a component at the end of this frame, or `delay` seconds
+/// of game time later. Its callbacks and sequences stop at once.
+inline void Destroy(GameObject& object, float delay = 0.0f) { Runtime::Current().Destroy(object, delay); }
+inline void Destroy(Component& component, float delay = 0.0f) { Runtime::Current().Destroy(component, delay); }
+/// Carries a root object (and its children) over scene loads.
+inline void DontDestroyOnLoad(GameObject& object) { Runtime::Current().DontDestroyOnLoad(object); }
+
+namespace detail {
+template <class Visit>
+void ForEachLiveObject(Visit&& visit) {
+    Runtime& runtime = Runtime::Current();
+    for (Scene* scene : {&runtime.activeScene(), &runtime.carriedScene()}) {
+        const auto& objects = scene->objects();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            GameObject& object = *objects[i];
+            if (object.IsBeingDestroyed() || !object.activeInHierarchy()) continue;
+            if (!visit(object)) return;
+        }
+    }
+}
+}  // namespace detail
+
+/// The first component of type T on an active object (active scene first, then carried objects).
+template <class T>
+T* FindObjectOfType() {
+    T* found = nullptr;
+    detail::ForEachLiveObject([&](GameObject& object) {
+        found = object.GetComponent<T>();
+        return found == nullptr;
+    });
+    return found;
+}
+
+/// Every component of type T on active objects, in scene order.
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> found;
+    detail::ForEachLiveObject([&](GameObject& object) {
+        for (T* component : object.GetComponents<T>()) found.push_back(component);
+        return true;
+    });
+    return found;
+}
+
+}  // namespace engine

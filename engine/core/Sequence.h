@@ -1,0 +1,168 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace engine {
+
+class Component;
+class Sequence;
+
+/// Names a started sequence: stop it with `Component::StopSequence`, or `co_await` it from another
+/// sequence to wait until it has finished. A handle of a finished sequence stays harmless.
+struct SequenceHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const SequenceHandle&) const = default;
+};
+
+namespace detail {
+
+enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, Until, EndOfFrame, Sequence };
+
+struct WaitState {
+    WaitKind kind = WaitKind::None;
+    std::int64_t frame = 0;    // the frame in which the wait began
+    std::uint64_t serial = 0;  // the frame-loop pass serial when the wait began
+    double until = 0.0;        // scaled game time at which a seconds wait is over
+    std::function<bool()> predicate;
+    std::uint64_t awaited = 0;
+};
+
+struct SequencePromise {
+    Sequence get_return_object();
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+
+    template <class Awaitable>
+    Awaitable&& await_transform(Awaitable&& awaitable) {
+        return std::forward<Awaitable>(awaitable);
+    }
+    /// `co_await Child();` starts the child on the same owner and waits for it.
+    auto await_transform(Sequence&& child);
+
+    WaitState wait;
+    std::exception_ptr error;
+    Component* owner = nullptr;
+    std::uint64_t id = 0;
+    bool running = false;
+    bool stopped = false;
+};
+
+using SequenceCoroutine = std::coroutine_handle<SequencePromise>;
+
+// Clock and scheduler access for the awaitables; implemented by the runtime.
+std::uint64_t CurrentPassSerial();
+std::int64_t CurrentFrame();
+double CurrentSequenceTime();
+bool IsSequenceRunning(std::uint64_t id);
+SequenceHandle StartChildSequence(Component& owner, Sequence&& child);
+
+}  // namespace detail
+
+/// A timed sequence: a member function of a component returning `Sequence` and using `co_await`. It
+/// does nothing until `Component::StartSequence` takes it; that runs its first step at once. It then
+/// belongs to the component and ends for good when it returns, when it is stopped, or when the
+/// component's object is deactivated or destroyed. Move-only.
+class [[nodiscard]] Sequence {
+public:
+    using promise_type = detail::SequencePromise;
+
+    Sequence() = default;
+    explicit Sequence(detail::SequenceCoroutine handle) : handle_(handle) {}
+    Sequence(Sequence&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Sequence& operator=(Sequence&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+    ~Sequence() { Reset(); }
+
+    bool valid() const { return static_cast<bool>(handle_); }
+    /// Gives up ownership of the coroutine (the scheduler takes it).
+    detail::SequenceCoroutine Release() { return std::exchange(handle_, {}); }
+
+private:
+    void Reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+    detail::SequenceCoroutine handle_;
+};
+
+inline Sequence detail::SequencePromise::get_return_object() {
+    return Sequence(SequenceCoroutine::from_promise(*this));
+}
+
+namespace detail {
+inline WaitState MakeWait(WaitKind kind) {
+    WaitState state;
+    state.kind = kind;
+    return state;
+}
+
+struct SuspendFor {
+    WaitState state;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(SequenceCoroutine handle) noexcept {
+        state.serial = CurrentPassSerial();
+        state.frame = CurrentFrame();
+        handle.promise().wait = std::move(state);
+    }
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+/// Resumes in the sequence pass of the next frame.
+inline detail::SuspendFor NextFrame() { return {detail::MakeWait(detail::WaitKind::NextFrame)}; }
+
+/// Resumes in the sequence pass of the first later frame whose scaled game time has reached the time of
+/// the wait plus `seconds`. A wait of zero or less lasts one frame.
+inline detail::SuspendFor WaitForSeconds(float seconds) {
+    detail::WaitState state = detail::MakeWait(detail::WaitKind::Seconds);
+    state.until = detail::CurrentSequenceTime() + static_cast<double>(seconds);
+    return {std::move(state)};
+}
+
+/// Resumes in the sequence pass of the first later frame in which the predicate holds.
+inline detail::SuspendFor WaitUntil(std::function<bool()> predicate) {
+    detail::WaitState state = detail::MakeWait(detail::WaitKind::Until);
+    state.predicate = std::move(predicate);
+    return {std::move(state)};
+}
+
+/// Resumes after this frame has been rendered (or the next frame's, when awaited after that point).
+inline detail::SuspendFor EndOfFrame() { return {detail::MakeWait(detail::WaitKind::EndOfFrame)}; }
+
+namespace detail {
+struct AwaitSequence {
+    std::uint64_t id;
+    bool await_ready() const noexcept { return !IsSequenceRunning(id); }
+    void await_suspend(SequenceCoroutine handle) noexcept {
+        WaitState state = MakeWait(WaitKind::Sequence);
+        state.serial = CurrentPassSerial();
+        state.frame = CurrentFrame();
+        state.awaited = id;
+        handle.promise().wait = std::move(state);
+    }
+    void await_resume() const noexcept {}
+};
+
+inline auto SequencePromise::await_transform(Sequence&& child) {
+    return AwaitSequence{StartChildSequence(*owner, std::move(child)).id};
+}
+}  // namespace detail
+
+/// `co_await handle;` waits until that sequence has finished or was stopped.
+inline detail::AwaitSequence operator co_await(SequenceHandle handle) { return {handle.id}; }
+
+}  // namespace engine
