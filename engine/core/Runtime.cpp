@@ -511,6 +511,8 @@ void Runtime::ResumeSequence(std::size_t index) {
         }
     }
     if (handle.done() || promise.stopped) {
+        const bool finished = handle.done() && !promise.stopped;
+        const std::uint64_t id = promise.id;
         // The vector may have grown during the step; find the entry again by value.
         for (auto& entry : sequences_) {
             if (entry == handle) {
@@ -520,6 +522,18 @@ void Runtime::ResumeSequence(std::size_t index) {
         }
         handle.destroy();
         sequencesDirty_ = true;
+        // A sequence that waits for this one goes on in the same frame, as if the call had returned.
+        if (finished) ResumeWaitersOf(id);
+    }
+}
+
+void Runtime::ResumeWaitersOf(std::uint64_t id) {
+    for (std::size_t i = 0; i < sequences_.size(); ++i) {
+        detail::SequenceCoroutine waiter = sequences_[i];
+        if (!waiter) continue;
+        const detail::SequencePromise& promise = waiter.promise();
+        if (promise.running || promise.wait.kind != detail::WaitKind::Sequence || promise.wait.awaited != id) continue;
+        ResumeSequence(i);
     }
 }
 

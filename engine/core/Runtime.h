@@ -124,6 +124,7 @@ private:
     void RunSequencePass(bool endOfFrame);
     bool IsWaitOver(const detail::WaitState& wait, bool endOfFrame, std::uint64_t passSerial) const;
     void ResumeSequence(std::size_t index);
+    void ResumeWaitersOf(std::uint64_t id);
     void CompactSequences();
     void ProcessDestroys();
     void DestroyNow(GameObject& object);

@@ -11,6 +11,7 @@ World::World(WorldOptions options) : deltaTime_(options.deltaTime), quiet_(optio
     if (quiet_) Log::SetStderrEnabled(false);
     RuntimeOptions runtimeOptions;
     runtimeOptions.seed = options.seed == 0 ? 1 : options.seed;
+    runtimeOptions.assetRoot = options.assetRoot;
     runtime_ = std::make_unique<Runtime>(runtimeOptions);
     SceneLoader::Install(*runtime_);
 }

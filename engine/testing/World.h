@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ struct WorldOptions {
     std::uint32_t seed = 1;
     /// Keep log lines off stderr (they are captured either way).
     bool quiet = true;
+    /// Folder holding Scenes/, Prefabs/ ...; empty uses the shipped assets.
+    std::filesystem::path assetRoot;
 };
 
 /// A headless engine for tests: a fixed frame time, a seeded random source, captured log lines, hooks to

@@ -1,0 +1,81 @@
+// The frame loop's own bookkeeping: a scene of updating components and waiting sequences, stepped
+// frame by frame. Reports time per frame and heap allocations per frame (the loop should make none).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/testing/World.h"
+
+namespace {
+
+std::atomic<long long> gAllocations{0};
+
+class Ticker : public engine::Component {
+public:
+    int ticks = 0;
+    void Update() override { ++ticks; }
+    void LateUpdate() override { ticks += 2; }
+};
+
+class Waiter : public engine::Component {
+public:
+    int resumes = 0;
+    void Start() override {
+        StartSequence(EveryFrame());
+        StartSequence(EverySoOften());
+    }
+    engine::Sequence EveryFrame() {
+        for (;;) {
+            ++resumes;
+            co_await engine::NextFrame();
+        }
+    }
+    engine::Sequence EverySoOften() {
+        for (;;) {
+            co_await engine::WaitForSeconds(0.25f);
+            co_await engine::WaitUntil([this] { return resumes % 3 == 0; });
+            ++resumes;
+        }
+    }
+};
+
+void BM_SteadyFrame(benchmark::State& state) {
+    engine::testing::World world;
+    const int objects = static_cast<int>(state.range(0));
+    for (int i = 0; i < objects; ++i) {
+        engine::GameObject& object = world.CreateObject("o");
+        object.AddComponent<Ticker>();
+        if (i % 4 == 0) object.AddComponent<Waiter>();
+    }
+    world.Step(10);  // past every Start
+    long long frames = 0;
+    const long long before = gAllocations.load();
+    for (auto _ : state) {
+        world.Step(1);
+        ++frames;
+    }
+    const long long allocations = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["objects"] = objects;
+}
+
+}  // namespace
+
+BENCHMARK(BM_SteadyFrame)->Arg(100)->Arg(1000);
+
+BENCHMARK_MAIN();
+
+// Counting replacements of the global allocation functions (the warning does not know they pair up).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
