@@ -14,10 +14,12 @@ World::World(WorldOptions options) : deltaTime_(options.deltaTime), quiet_(optio
     runtimeOptions.assetRoot = options.assetRoot;
     runtime_ = std::make_unique<Runtime>(runtimeOptions);
     SceneLoader::Install(*runtime_);
+    Keepbox::SetCurrent(&prefs_);
 }
 
 World::~World() {
     runtime_.reset();
+    Keepbox::SetCurrent(nullptr);
     Log::RemoveSink(sink_);
     if (quiet_) Log::SetStderrEnabled(true);
 }

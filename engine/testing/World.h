@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/prefs/Keepbox.h"
 
 namespace engine::testing {
 
@@ -37,6 +38,8 @@ public:
     World& operator=(const World&) = delete;
 
     Runtime& runtime() { return *runtime_; }
+    /// The world's own preference store (in memory), installed as `Keepbox::Current()` while it lives.
+    Keepbox& prefs() { return prefs_; }
     float deltaTime() const { return deltaTime_; }
     void SetDeltaTime(float seconds) { deltaTime_ = seconds; }
 
@@ -64,6 +67,7 @@ public:
     std::string LogText() const;
 
 private:
+    Keepbox prefs_;
     std::unique_ptr<Runtime> runtime_;
     float deltaTime_;
     std::vector<LogLine> logs_;

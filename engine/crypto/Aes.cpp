@@ -1,0 +1,127 @@
+#include "engine/crypto/Aes.h"
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace engine::crypto {
+namespace {
+
+struct CipherDeleter {
+    void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
+};
+struct ContextDeleter {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using ContextPtr = std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter>;
+
+[[noreturn]] void ThrowOpenSslError(const char* step) {
+    unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    char reason[256] = "unknown error";
+    if (code != 0) ERR_error_string_n(code, reason, sizeof reason);
+    throw std::runtime_error(std::string("[Aes] ") + step + " failed: " + reason);
+}
+
+// Fetching resolves the algorithm through the provider machinery, which costs as much as the
+// encryption of a short text itself; one fetch serves the whole process.
+const EVP_CIPHER* Cipher() {
+    static const std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher(EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr));
+    if (!cipher) ThrowOpenSslError("fetching AES-256-CBC");
+    return cipher.get();
+}
+
+void CheckKeyAndIv(std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv) {
+    if (key.size() != Aes::KeySize) {
+        throw std::invalid_argument("[Aes] the key must be 32 bytes, not " + std::to_string(key.size()));
+    }
+    if (iv.size() != Aes::BlockSize) {
+        throw std::invalid_argument("[Aes] the initialisation vector must be 16 bytes, not " +
+                                    std::to_string(iv.size()));
+    }
+}
+
+void CheckWholeBlocks(std::span<const std::uint8_t> data) {
+    if (data.size() % Aes::BlockSize != 0) {
+        throw std::invalid_argument("[Aes] unpadded data must be a multiple of 16 bytes, not " +
+                                    std::to_string(data.size()));
+    }
+}
+
+ContextPtr NewContext(bool encrypt, bool padding, std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv) {
+    ContextPtr context(EVP_CIPHER_CTX_new());
+    if (!context) ThrowOpenSslError("creating a cipher context");
+    if (EVP_CipherInit_ex2(context.get(), Cipher(), key.data(), iv.data(), encrypt ? 1 : 0, nullptr) != 1) {
+        ThrowOpenSslError("initialising AES-256-CBC");
+    }
+    EVP_CIPHER_CTX_set_padding(context.get(), padding ? 1 : 0);
+    return context;
+}
+
+// One pass of the cipher over `input`. Returns false only when the final step rejects the data,
+// which for decryption with padding means the padding was not valid.
+bool Run(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input, Bytes& output) {
+    if (input.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - 2 * Aes::BlockSize)) {
+        throw std::invalid_argument("[Aes] input too large");
+    }
+    output.resize(input.size() + Aes::BlockSize);
+    int written = 0;
+    if (EVP_CipherUpdate(context, output.data(), &written, input.data(), static_cast<int>(input.size())) != 1) {
+        ThrowOpenSslError("AES-256-CBC update");
+    }
+    int finalWritten = 0;
+    if (EVP_CipherFinal_ex(context, output.data() + written, &finalWritten) != 1) {
+        // Leave nothing on the thread's error queue: a failed padding check is an ordinary result.
+        ERR_clear_error();
+        return false;
+    }
+    output.resize(static_cast<std::size_t>(written + finalWritten));
+    return true;
+}
+
+}  // namespace
+
+Bytes Aes::EncryptCbc(std::span<const std::uint8_t> plain, std::span<const std::uint8_t> key,
+                      std::span<const std::uint8_t> iv) {
+    CheckKeyAndIv(key, iv);
+    ContextPtr context = NewContext(true, true, key, iv);
+    Bytes output;
+    if (!Run(context.get(), plain, output)) ThrowOpenSslError("AES-256-CBC final block");
+    return output;
+}
+
+std::optional<Bytes> Aes::DecryptCbc(std::span<const std::uint8_t> cipher, std::span<const std::uint8_t> key,
+                                     std::span<const std::uint8_t> iv) {
+    CheckKeyAndIv(key, iv);
+    if (cipher.empty() || cipher.size() % BlockSize != 0) return std::nullopt;
+    ContextPtr context = NewContext(false, true, key, iv);
+    Bytes output;
+    if (!Run(context.get(), cipher, output)) return std::nullopt;
+    return output;
+}
+
+Bytes Aes::EncryptCbcBlocks(std::span<const std::uint8_t> data, std::span<const std::uint8_t> key,
+                            std::span<const std::uint8_t> iv) {
+    CheckKeyAndIv(key, iv);
+    CheckWholeBlocks(data);
+    ContextPtr context = NewContext(true, false, key, iv);
+    Bytes output;
+    if (!Run(context.get(), data, output)) ThrowOpenSslError("AES-256-CBC final block");
+    return output;
+}
+
+Bytes Aes::DecryptCbcBlocks(std::span<const std::uint8_t> data, std::span<const std::uint8_t> key,
+                            std::span<const std::uint8_t> iv) {
+    CheckKeyAndIv(key, iv);
+    CheckWholeBlocks(data);
+    ContextPtr context = NewContext(false, false, key, iv);
+    Bytes output;
+    if (!Run(context.get(), data, output)) ThrowOpenSslError("AES-256-CBC final block");
+    return output;
+}
+
+}  // namespace engine::crypto

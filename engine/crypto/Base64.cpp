@@ -1,0 +1,78 @@
+#include "engine/crypto/Base64.h"
+
+#include <array>
+
+namespace engine::crypto {
+namespace {
+
+constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::int8_t Invalid = -1;
+
+constexpr std::array<std::int8_t, 256> MakeReverse() {
+    std::array<std::int8_t, 256> reverse{};
+    reverse.fill(Invalid);
+    for (int i = 0; i < 64; ++i) reverse[static_cast<unsigned char>(Alphabet[i])] = static_cast<std::int8_t>(i);
+    return reverse;
+}
+
+constexpr std::array<std::int8_t, 256> Reverse = MakeReverse();
+
+}  // namespace
+
+std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        std::uint32_t group = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        out += Alphabet[(group >> 18) & 63];
+        out += Alphabet[(group >> 12) & 63];
+        out += Alphabet[(group >> 6) & 63];
+        out += Alphabet[group & 63];
+    }
+    std::size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        std::uint32_t group = bytes[i] << 16;
+        if (rest == 2) group |= bytes[i + 1] << 8;
+        out += Alphabet[(group >> 18) & 63];
+        out += Alphabet[(group >> 12) & 63];
+        out += rest == 2 ? Alphabet[(group >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::optional<Bytes> Base64::Decode(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::size_t fill = 0;
+    if (!text.empty() && text.back() == '=') fill = text[text.size() - 2] == '=' ? 2 : 1;
+
+    Bytes out;
+    out.reserve(text.size() / 4 * 3);
+    std::size_t dataChars = text.size() - fill;
+    std::uint32_t group = 0;
+    for (std::size_t i = 0; i < dataChars; ++i) {
+        std::int8_t value = Reverse[static_cast<unsigned char>(text[i])];
+        if (value == Invalid) return std::nullopt;  // also a '=' before the end
+        group = (group << 6) | static_cast<std::uint32_t>(value);
+        if (i % 4 == 3) {
+            out.push_back(static_cast<std::uint8_t>(group >> 16));
+            out.push_back(static_cast<std::uint8_t>(group >> 8));
+            out.push_back(static_cast<std::uint8_t>(group));
+            group = 0;
+        }
+    }
+    // The last group: two characters carry one byte and four spare bits, three carry two bytes and
+    // two spare bits. Spare bits must be zero, or two different texts would decode alike.
+    if (fill == 2) {
+        if ((group & 0xF) != 0) return std::nullopt;
+        out.push_back(static_cast<std::uint8_t>(group >> 4));
+    } else if (fill == 1) {
+        if ((group & 0x3) != 0) return std::nullopt;
+        out.push_back(static_cast<std::uint8_t>(group >> 10));
+        out.push_back(static_cast<std::uint8_t>(group >> 2));
+    }
+    return out;
+}
+
+}  // namespace engine::crypto

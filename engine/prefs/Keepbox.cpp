@@ -1,0 +1,441 @@
+#include "engine/prefs/Keepbox.h"
+
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <limits>
+#include <signal.h>
+#include <sys/types.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+constexpr int FileVersion = 1;
+constexpr std::string_view FileName = "keepbox.json";
+constexpr std::string_view TemporaryPrefix = "keepbox.json.tmp-";
+
+Keepbox*& Installed() {
+    static Keepbox* installed = nullptr;
+    return installed;
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+std::string Quoted(std::string_view key) {
+    return Json(std::string(key)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &tm);
+    return buffer;
+}
+
+// The fewest decimal digits that read back as the same float, carried as the double they spell so
+// that the JSON writer prints them as they are ("0.1"); widening the float itself would print all
+// seventeen digits of its binary value. Reading goes decimal -> double -> float, and that double
+// rounding can land on a neighbour (two finite floats in all 2^32 do, 0x15ae43fd and its negative):
+// those keep the exact widened value, which always narrows back.
+double ShortestAsDouble(float value) {
+    char buffer[32];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double shortest = 0.0;
+    std::from_chars(buffer, written.ptr, shortest);
+    return static_cast<float>(shortest) == value ? shortest : static_cast<double>(value);
+}
+
+Json FloatToJson(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    return ShortestAsDouble(value);
+}
+
+// Doubles below this narrow to a finite float (FLT_MAX or less); at it and above they would round to
+// an infinity.
+constexpr double FloatLimit = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
+
+std::optional<float> FloatFromJson(const Json& value) {
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
+        if (text == "Infinity") return std::numeric_limits<float>::infinity();
+        if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
+        return std::nullopt;
+    }
+    if (!value.is_number()) return std::nullopt;
+    double number = value.get<double>();
+    if (!(std::fabs(number) < FloatLimit)) return std::nullopt;
+    return static_cast<float>(number);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Reads the whole file; false with errno set on failure (a folder in the file's place fails here too).
+bool ReadAll(const fs::path& path, std::string& text) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[65536];
+    while (true) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            ::close(fd);
+            errno = error;
+            return false;
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
+// The JSON writer replaces what is not UTF-8; this tells beforehand, to warn about it.
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = byte < 0x80           ? 1
+                             : (byte >> 5) == 0x6  ? 2
+                             : (byte >> 4) == 0xE  ? 3
+                             : (byte >> 3) == 0x1E ? 4
+                                                   : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+Keepbox::Keepbox() = default;
+
+Keepbox::Keepbox(std::filesystem::path folder) : dataDir(std::move(folder)), filePath(dataDir / FileName) {
+    RemoveStaleTemporaries();
+    Load();
+}
+
+Keepbox::~Keepbox() {
+    if (Installed() == this) Installed() = nullptr;
+}
+
+Keepbox& Keepbox::Current() {
+    static Keepbox fallback;
+    Keepbox* installed = Installed();
+    return installed ? *installed : fallback;
+}
+
+void Keepbox::SetCurrent(Keepbox* keepbox) { Installed() = keepbox; }
+
+void Keepbox::Set(std::string_view key, Value value) {
+    auto found = entries.find(key);
+    if (found != entries.end()) {
+        found->second.value = std::move(value);
+    } else {
+        entries.emplace(std::string(key), Entry{std::move(value), nextOrder++});
+    }
+}
+
+const Keepbox::Value* Keepbox::Find(std::string_view key) const {
+    auto found = entries.find(key);
+    return found == entries.end() ? nullptr : &found->second.value;
+}
+
+void Keepbox::SetString(std::string_view key, std::string value) {
+    if (!IsValidUtf8(value) || !IsValidUtf8(key)) {
+        Log::Warning("[Keepbox] the entry " + Quoted(key) +
+                     " is not valid UTF-8; its invalid bytes will be saved as U+FFFD");
+    }
+    Set(key, std::move(value));
+}
+
+void Keepbox::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
+
+void Keepbox::SetFloat(std::string_view key, float value) { Set(key, value); }
+
+std::string Keepbox::GetString(std::string_view key, std::string_view defaultValue) const {
+    const Value* value = Find(key);
+    const auto* text = value ? std::get_if<std::string>(value) : nullptr;
+    return text ? *text : std::string(defaultValue);
+}
+
+std::int32_t Keepbox::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    const Value* value = Find(key);
+    const auto* number = value ? std::get_if<std::int32_t>(value) : nullptr;
+    return number ? *number : defaultValue;
+}
+
+float Keepbox::GetFloat(std::string_view key, float defaultValue) const {
+    const Value* value = Find(key);
+    const auto* number = value ? std::get_if<float>(value) : nullptr;
+    return number ? *number : defaultValue;
+}
+
+bool Keepbox::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+std::optional<Keepbox::EntryType> Keepbox::TypeOf(std::string_view key) const {
+    const Value* value = Find(key);
+    if (!value) return std::nullopt;
+    // The alternatives of Value are in the order of EntryType.
+    return static_cast<EntryType>(value->index());
+}
+
+std::vector<std::string> Keepbox::Keys() const {
+    std::vector<std::pair<std::uint64_t, const std::string*>> ordered;
+    ordered.reserve(entries.size());
+    for (const auto& [key, entry] : entries) ordered.emplace_back(entry.order, &key);
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<std::string> keys;
+    keys.reserve(ordered.size());
+    for (const auto& [order, key] : ordered) keys.push_back(*key);
+    return keys;
+}
+
+void Keepbox::DeleteKey(std::string_view key) {
+    auto found = entries.find(key);
+    if (found != entries.end()) entries.erase(found);
+}
+
+void Keepbox::DeleteAll() { entries.clear(); }
+
+void Keepbox::Load() {
+    std::string text;
+    if (!ReadAll(filePath, text)) {
+        if (errno == ENOENT || errno == ENOTDIR) return;  // first run: nothing saved yet
+        damageInPlace = "cannot be read (" + ErrnoText(errno) + ")";
+        MoveAside();
+        return;
+    }
+    std::string fault;
+    if (!Parse(text, fault)) {
+        entries.clear();
+        nextOrder = 0;
+        damageInPlace = fault;
+        MoveAside();
+    }
+}
+
+bool Keepbox::Parse(const std::string& text, std::string& fault) {
+    Json document;
+    try {
+        document = Json::parse(text);
+    } catch (const Json::exception& error) {
+        fault = std::string("is not valid JSON (") + error.what() + ")";
+        return false;
+    }
+    if (!document.is_object()) {
+        fault = std::string("holds a JSON ") + document.type_name() + " where an object belongs";
+        return false;
+    }
+    auto version = document.find("version");
+    if (version == document.end()) {
+        fault = "has no \"version\"";
+        return false;
+    }
+    if (!version->is_number_integer()) {
+        fault = std::string("has a JSON ") + version->type_name() + " as \"version\", not an integer";
+        return false;
+    }
+    if (version->get<std::int64_t>() != FileVersion) {
+        fault = "has version " + version->dump() + ", this build reads version " + std::to_string(FileVersion);
+        return false;
+    }
+    auto list = document.find("entries");
+    if (list == document.end()) {
+        fault = "has no \"entries\"";
+        return false;
+    }
+    if (!list->is_object()) {
+        fault = std::string("has a JSON ") + list->type_name() + " as \"entries\", not an object";
+        return false;
+    }
+
+    for (const auto& [key, entry] : list->items()) {
+        std::string where = "entry " + Quoted(key);
+        if (!entry.is_object()) {
+            fault = "has a JSON " + std::string(entry.type_name()) + " as " + where + ", not an object";
+            return false;
+        }
+        auto type = entry.find("type");
+        if (type == entry.end() || !type->is_string()) {
+            fault = "has no \"type\" text in " + where;
+            return false;
+        }
+        const auto& typeName = type->get_ref<const std::string&>();
+        bool known = typeName == "string" || typeName == "int" || typeName == "float";
+        if (!known) {
+            Set(key, UnknownEntry{entry.dump()});
+            continue;
+        }
+        auto value = entry.find("value");
+        if (value == entry.end()) {
+            fault = "has no \"value\" in " + where;
+            return false;
+        }
+        auto wrongValue = [&] { return "has " + value->dump() + " as the value of the " + typeName + " " + where; };
+        if (typeName == "string") {
+            if (!value->is_string()) {
+                fault = wrongValue();
+                return false;
+            }
+            Set(key, value->get<std::string>());
+        } else if (typeName == "int") {
+            bool fits = value->is_number_unsigned()
+                            ? value->get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
+                            : value->is_number_integer() &&
+                                  value->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                  value->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+            if (!fits) {
+                fault = wrongValue();
+                return false;
+            }
+            Set(key, static_cast<std::int32_t>(value->get<std::int64_t>()));
+        } else {
+            std::optional<float> number = FloatFromJson(*value);
+            if (!number) {
+                fault = wrongValue();
+                return false;
+            }
+            Set(key, *number);
+        }
+    }
+    return true;
+}
+
+bool Keepbox::MoveAside() {
+    std::string base = filePath.string() + ".corrupt-" + UtcStamp();
+    std::string aside = base;
+    std::error_code ec;
+    for (int suffix = 2; fs::exists(fs::symlink_status(aside, ec)); ++suffix) {
+        aside = base + "-" + std::to_string(suffix);
+    }
+    if (::rename(filePath.c_str(), aside.c_str()) != 0) {
+        if (errno == ENOENT) {
+            // Someone removed it meanwhile: there is nothing left to protect.
+            Log::Error("[Keepbox] " + filePath.string() + " " + damageInPlace + "; it is gone, the store starts empty");
+            damageInPlace.clear();
+            return true;
+        }
+        Log::Error("[Keepbox] " + filePath.string() + " " + damageInPlace + "; it cannot be moved aside (" +
+                   ErrnoText(errno) + "), so the store starts empty and will not save over it");
+        return false;
+    }
+    Log::Error("[Keepbox] " + filePath.string() + " " + damageInPlace + "; moved aside as " +
+               fs::path(aside).filename().string() + ", the store starts empty");
+    damageInPlace.clear();
+    return true;
+}
+
+void Keepbox::RemoveStaleTemporaries() const {
+    std::error_code ec;
+    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!name.starts_with(TemporaryPrefix)) continue;
+        std::string_view digits = std::string_view(name).substr(TemporaryPrefix.size());
+        pid_t pid = 0;
+        auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+        if (parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size() || pid <= 0) continue;
+        // Only a file whose writer is gone is stale; a live process may be in the middle of its save.
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        fs::remove(it->path(), removeError);
+    }
+}
+
+std::string Keepbox::Serialize() const {
+    // Written piece by piece rather than as one ordered_json document: its object inserts search the
+    // members linearly, which would make saving quadratic in the number of entries.
+    auto dump = [](const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    std::string text = "{\"version\":" + std::to_string(FileVersion) + ",\"entries\":{";
+    bool first = true;
+    for (const std::string& key : Keys()) {
+        const Value& value = entries.find(key)->second.value;
+        if (!first) text += ',';
+        first = false;
+        text += dump(Json(key));
+        text += ':';
+        if (const auto* unknown = std::get_if<UnknownEntry>(&value)) {
+            text += unknown->json;
+        } else if (const auto* string = std::get_if<std::string>(&value)) {
+            text += dump(Json{{"type", "string"}, {"value", *string}});
+        } else if (const auto* number = std::get_if<std::int32_t>(&value)) {
+            text += dump(Json{{"type", "int"}, {"value", *number}});
+        } else {
+            text += dump(Json{{"type", "float"}, {"value", FloatToJson(std::get<float>(value))}});
+        }
+    }
+    text += "}}";
+    return text;
+}
+
+bool Keepbox::Save() {
+    if (filePath.empty()) return true;
+    auto fail = [this](const std::string& what) {
+        Log::Error("[Keepbox] cannot save " + filePath.string() + ": " + what);
+        return false;
+    };
+    if (!damageInPlace.empty() && !MoveAside()) return fail("the damaged file is still in its place");
+
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) return fail("cannot create the folder " + dataDir.string() + " (" + ec.message() + ")");
+
+    std::string text = Serialize();
+    fs::path temporary = dataDir / (std::string(TemporaryPrefix) + std::to_string(::getpid()));
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create " + temporary.filename().string() + " (" + ErrnoText(errno) + ")");
+    auto abandon = [&](const std::string& step) {
+        int error = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        return fail(step + " " + temporary.filename().string() + " (" + ErrnoText(error) + ")");
+    };
+    if (!WriteAll(fd, text)) return abandon("cannot write");
+    // Without the flush, a crash after the rename could leave a renamed but empty file.
+    if (::fsync(fd) != 0) return abandon("cannot flush");
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon("cannot close");
+    if (::rename(temporary.c_str(), filePath.c_str()) != 0) return abandon("cannot rename");
+
+    // The rename itself lives in the folder: flush it so that it survives a power loss too.
+    int dirFd = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return fail("cannot open the folder to flush it (" + ErrnoText(errno) + ")");
+    int synced = ::fsync(dirFd);
+    int error = errno;
+    ::close(dirFd);
+    if (synced != 0) return fail("cannot flush the folder (" + ErrnoText(error) + ")");
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+/// The persistent key-value preference store: typed entries (string, 32-bit int, 32-bit float) kept in
+/// memory and written to `<dataDir>/keepbox.json` when Save() is called.
+///
+/// Typing: an entry has one type; a setter of another type replaces it (keeping its place in the
+/// file). A getter returns its default when the key is missing or holds another type.
+///
+/// File: `{"version":1,"entries":{"<key>":{"type":"string","value":"..."},...}}`, entries in the order
+/// they were first set. Int values are JSON integers; float values are JSON numbers written with the
+/// fewest digits that read back as the same float ("0.1", not "0.10000000149011612"), and the
+/// non-finite floats, which JSON has no number for, as the strings "NaN", "Infinity", "-Infinity".
+///
+/// Entries of a type this build does not know (written by a later one) are kept as they are and
+/// written back unchanged: HasKey() is true for them, every getter returns its default, and a setter
+/// or DeleteKey() replaces or removes them like any entry.
+///
+/// Damage: a file that cannot be read or is not exactly of the form above is never overwritten in
+/// place. It is renamed to `keepbox.json.corrupt-<UTC time, YYYYMMDDTHHMMSSZ>` (with "-2", "-3"... when
+/// that name exists), an error line starting "[Keepbox] " names the file and the fault, and the store
+/// starts empty. If even the rename fails, Save() refuses to write until it succeeds.
+///
+/// Sized for preferences (tens to hundreds of entries): loading keeps the file's member order with a
+/// linear search per member, so it grows with the square of the entry count. Not thread-safe: the
+/// store belongs to the main loop.
+class Keepbox {
+public:
+    enum class EntryType { String, Int, Float, Unknown };
+
+    /// An in-memory store with no file: Save() writes nothing and returns true.
+    Keepbox();
+    /// Loads `<dataDir>/keepbox.json` if it exists (a missing file or folder is an empty store, not an
+    /// error), and removes temporary files that killed processes left behind. The folder itself is
+    /// created by the first Save().
+    explicit Keepbox(std::filesystem::path dataDir);
+    /// Does not save: saving at quit is the owner's call. Uninstalls itself if it is the installed store.
+    ~Keepbox();
+
+    Keepbox(const Keepbox&) = delete;
+    Keepbox& operator=(const Keepbox&) = delete;
+
+    void SetString(std::string_view key, std::string value);
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetFloat(std::string_view key, float value);
+
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+
+    bool HasKey(std::string_view key) const;
+    /// The type of the entry, std::nullopt when there is none.
+    std::optional<EntryType> TypeOf(std::string_view key) const;
+    /// Every key, in file order.
+    std::vector<std::string> Keys() const;
+
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    /// Writes the whole store to disk atomically: a temporary file `keepbox.json.tmp-<pid>` in the
+    /// folder is written and fsynced, renamed over keepbox.json, and the folder is fsynced; the folder
+    /// is created if missing. After a crash at any moment the file holds either the previous or the new
+    /// contents. Returns false, with an error line, when any step fails; a failure before the rename
+    /// leaves the old file as it was, a failed folder flush after it leaves the new file unflushed.
+    bool Save();
+
+    /// `<dataDir>/keepbox.json`, empty for an in-memory store.
+    const std::filesystem::path& FilePath() const { return filePath; }
+
+    /// The store game code uses: the one installed with SetCurrent(), else a process-wide in-memory
+    /// store.
+    static Keepbox& Current();
+    /// Installs a store (not owned; it must outlive its installation); nullptr uninstalls.
+    static void SetCurrent(Keepbox* keepbox);
+
+private:
+    struct UnknownEntry {
+        std::string json;  // the whole entry object, compact
+    };
+    using Value = std::variant<std::string, std::int32_t, float, UnknownEntry>;
+    struct Entry {
+        Value value;
+        std::uint64_t order = 0;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+
+    void Set(std::string_view key, Value value);
+    const Value* Find(std::string_view key) const;
+    void Load();
+    bool Parse(const std::string& text, std::string& fault);
+    bool MoveAside();
+    void RemoveStaleTemporaries() const;
+    std::string Serialize() const;
+
+    std::filesystem::path dataDir;
+    std::filesystem::path filePath;
+    std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries;
+    std::uint64_t nextOrder = 0;
+    // What was wrong with a damaged file that could not be moved aside; while set, Save() tries the
+    // move again first, since saving over the file would destroy it.
+    std::string damageInPlace;
+};
+
+}  // namespace engine
