@@ -10,16 +10,26 @@ std::string ToText(bool value) { return value ? "True" : "False"; }
 std::string ToText(float value) { return Culture::FormatFloat(value); }
 std::string ToText(double value) { return Culture::FormatFloat(static_cast<float>(value)); }
 
-std::string ToText(Vec2 value) {
+namespace {
+
+// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on chains of literal + string.
+std::string Parenthesised(std::initializer_list<float> values) {
     const CultureInfo invariant = Culture::Invariant();
-    return "(" + Culture::FormatFixed(value.x, 2, invariant) + ", " + Culture::FormatFixed(value.y, 2, invariant) + ")";
+    std::string text = "(";
+    bool first = true;
+    for (float value : values) {
+        if (!first) text += ", ";
+        first = false;
+        text += Culture::FormatFixed(value, 2, invariant);
+    }
+    text += ')';
+    return text;
 }
 
-std::string ToText(Vec3 value) {
-    const CultureInfo invariant = Culture::Invariant();
-    return "(" + Culture::FormatFixed(value.x, 2, invariant) + ", " + Culture::FormatFixed(value.y, 2, invariant) +
-           ", " + Culture::FormatFixed(value.z, 2, invariant) + ")";
-}
+}  // namespace
+
+std::string ToText(Vec2 value) { return Parenthesised({value.x, value.y}); }
+std::string ToText(Vec3 value) { return Parenthesised({value.x, value.y, value.z}); }
 
 namespace detail {
 
