@@ -3,17 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/common/AllocationCounter.h"
+
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/testing/World.h"
 
 namespace {
-
-std::atomic<long long> gAllocations{0};
 
 class Ticker : public engine::Component {
 public:
@@ -54,12 +51,12 @@ void BM_SteadyFrame(benchmark::State& state) {
     }
     world.Step(10);  // past every Start
     long long frames = 0;
-    const long long before = gAllocations.load();
+    const long long before = static_cast<long long>(benchsupport::allocations.load());
     for (auto _ : state) {
         world.Step(1);
         ++frames;
     }
-    const long long allocations = gAllocations.load() - before;
+    const long long allocations = static_cast<long long>(benchsupport::allocations.load()) - before;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["objects"] = objects;
 }
@@ -70,12 +67,3 @@ BENCHMARK(BM_SteadyFrame)->Arg(100)->Arg(1000);
 
 BENCHMARK_MAIN();
 
-// Counting replacements of the global allocation functions (the warning does not know they pair up).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
