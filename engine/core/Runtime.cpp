@@ -58,6 +58,7 @@ Runtime::Runtime(RuntimeOptions options)
     updaters_.reserve(512);
     lateUpdaters_.reserve(64);
     sequences_.reserve(256);
+    hookOrder_.reserve(32);
     pendingDestroy_.reserve(128);
     destroyingNow_.reserve(128);
     delayedDestroy_.reserve(128);
@@ -104,24 +105,34 @@ void Runtime::RunFrame(float deltaTime) {
     time_ += deltaTime_;
     unscaledTime_ += unscaledDeltaTime_;
 
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(unscaledDeltaTime_);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedUpdate(deltaTime_);
+    RunSystems([this](System& system) { system.BeginFrame(unscaledDeltaTime_); });
+    RunSystems([this](System& system) { system.FixedUpdate(deltaTime_); });
     ++passSerial_;
     RunStartPass();
     ++passSerial_;
     RunUpdatePass(false);
     ++passSerial_;
     RunSequencePass(false);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterSequences(deltaTime_);
+    RunSystems([this](System& system) { system.AfterSequences(deltaTime_); });
     ++passSerial_;
     RunUpdatePass(true);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
+    RunSystems([](System& system) { system.Render(); });
     ++passSerial_;
     RunSequencePass(true);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
+    RunSystems([](System& system) { system.EndFrame(); });
     ++passSerial_;
     ProcessDestroys();
     ProcessSceneLoad();
+}
+
+template <class Hook>
+void Runtime::RunSystems(Hook&& hook) {
+    if (systemsChanged_ || hookOrder_.size() != systems_.size()) {
+        hookOrder_.clear();
+        for (const auto& system : systems_) hookOrder_.push_back(system.get());
+        systemsChanged_ = false;
+    }
+    for (System* system : hookOrder_) hook(*system);
 }
 
 void Runtime::RunStartPass() {

@@ -132,6 +132,8 @@ private:
     void UnloadScene(Scene& scene);
     void ProcessSceneLoad();
     static void CompactNulls(std::vector<Component*>& list, bool& dirty);
+    template <class Hook>
+    void RunSystems(Hook&& hook);
 
     std::filesystem::path assetRoot_;
     std::unique_ptr<Scene> activeScene_;
@@ -140,6 +142,10 @@ private:
     std::string pendingScenePath_;
 
     std::vector<std::unique_ptr<System>> systems_;
+    // The systems each hook walks, taken from `systems_` when a hook begins: a system created during a
+    // hook joins from the next hook on, and no hook runs twice.
+    std::vector<System*> hookOrder_;
+    bool systemsChanged_ = false;
 
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startingNow_;
@@ -185,6 +191,7 @@ T& Runtime::GetSystem() {
     auto at = systems_.begin();
     while (at != systems_.end() && (*at)->order() <= ref.order()) ++at;
     systems_.insert(at, std::move(created));
+    systemsChanged_ = true;
     return ref;
 }
 
