@@ -1,0 +1,175 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+#include "engine/input/InputEvent.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/Touch.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// The player's keys, mouse and fingers as one frame sees them. Game code reads the static facade
+/// (`Input::GetKeyDown(KeyCode::Space)`), which reaches the current runtime's input system; without a
+/// running engine, or before anything was posted to it, every query answers false, zero or no touches.
+/// Queries never create the system; `Current()` and the platform's event translator do.
+///
+/// Frames. At the start of each frame (`BeginFrame`, order -200, before the window pumps its events)
+/// the previous frame's edges are cleared, then every event that arrived since is applied. Events that
+/// the platform delivers later in the same `BeginFrame` pass (the window's pump, ordered after -200)
+/// apply to this frame at once. Events posted at any other time (between frames, from physics
+/// callbacks, an `Update` or a sequence) wait for the next frame. So an event belongs to exactly one
+/// frame, and every callback of that frame sees the same state.
+///
+/// Keys and mouse buttons. `GetKeyDown` / `GetKeyUp` are true for the whole of the frame the press or
+/// release belongs to, and only that frame. `GetKey` is true while the key is held and also in the
+/// frame of a press, so a press and release within one frame shows Down, Up and GetKey all true (a tap
+/// is never lost to code that polls `GetKey`); the next frame shows nothing. Key repeat is ignored.
+///
+/// Touches. A finger that lands is `Began` in its first frame, then `Moved` in frames where it moved
+/// and `Stationary` in frames where it did not; it is `Ended` (or `Canceled`) for one frame and then
+/// gone. A finger that lands and lifts within one frame is `Began` in that frame and `Ended` in the
+/// next, so both phases are always seen. Touches are listed in the order they began.
+///
+/// Mouse and fingers. The mouse is never reported as a touch. While `simulateMouseWithTouches()` is on
+/// (the default), a finger that lands while no finger drives mouse button 0 takes it over, with the
+/// mouse position, as touch platforms do: its Began frame is a button-0 press, its Ended or Canceled
+/// frame the release. Fingers landing meanwhile do not, nor does a finger landing while the real mouse
+/// holds button 0, so one finger is one touch plus at most one button-0 press. Code that accepts both a mouse
+/// press and a touch in one frame must treat them as one action.
+///
+/// Axes. "Horizontal" is +1 with RightArrow or D, -1 with LeftArrow or A, 0 with both or neither;
+/// "Vertical" the same with UpArrow / W and DownArrow / S. They are digital: no smoothing, no analog
+/// sticks. An unknown axis name answers 0 with one error line per name.
+///
+/// Main thread only.
+class Input : public System {
+public:
+    static constexpr int kOrder = -200;
+    static constexpr int kMouseButtonCount = 3;
+
+    int order() const override { return kOrder; }
+
+    /// The current runtime's input (created on first use).
+    static Input& Current();
+
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    /// A key or mouse button is held (or was pressed this frame).
+    static bool anyKey();
+    /// A key or mouse button went down this frame.
+    static bool anyKeyDown();
+
+    /// Buttons: 0 left, 1 right, 2 middle; any other number answers false.
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    /// The pointer in screen pixels, origin at the bottom-left corner, z = 0. Keeps its last place when
+    /// the pointer leaves the window.
+    static Vec3 mousePosition();
+
+    static int touchCount();
+    /// The touch at `index` (0 .. touchCount() - 1) in the order the fingers began. Throws
+    /// std::out_of_range outside that range.
+    static Touch GetTouch(int index);
+
+    /// -1 .. 1 from the keys of "Horizontal" or "Vertical" (see above).
+    static float GetAxis(std::string_view axisName);
+    /// The same digital value as GetAxis.
+    static float GetAxisRaw(std::string_view axisName);
+
+    static bool simulateMouseWithTouches();
+    /// Affects fingers that land afterwards; a finger already driving button 0 keeps it until it lifts.
+    static void SetSimulateMouseWithTouches(bool simulate);
+
+    /// Hands an event to this input; it takes effect as described above. The platform's event
+    /// translator and scripted input (tests, the headless build, the autoplayer) both use it.
+    void Post(const InputEvent& event);
+
+    /// Scripted input: each posts one event, exactly as a real device would.
+    void PressKey(KeyCode key);
+    void ReleaseKey(KeyCode key);
+    void PressMouse(int button, Vec2 position);
+    void ReleaseMouse(int button);
+    void ReleaseMouse(int button, Vec2 position);
+    void MoveMouse(Vec2 position);
+    /// `finger` is the caller's own name for the finger; the touch reports its own `fingerId`.
+    void BeginTouch(std::int64_t finger, Vec2 position);
+    void MoveTouch(std::int64_t finger, Vec2 position);
+    void EndTouch(std::int64_t finger);
+    void EndTouch(std::int64_t finger, Vec2 position);
+    void CancelTouch(std::int64_t finger);
+    /// Releases every key and button and cancels every finger (what losing the window's focus does).
+    void ReleaseAll();
+
+    void BeginFrame(float unscaledDeltaTime) override;
+    void FixedUpdate(float deltaTime) override;
+
+    // State of the current frame, as the facade reports it.
+    bool Key(KeyCode key) const;
+    bool KeyDown(KeyCode key) const;
+    bool KeyUp(KeyCode key) const;
+    bool MouseButton(int button) const;
+    bool MouseButtonDown(int button) const;
+    bool MouseButtonUp(int button) const;
+    Vec2 pointer() const { return mousePosition_; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    float Axis(std::string_view axisName) const;
+
+private:
+    struct FingerSource {
+        std::int64_t device = 0;
+        std::int64_t finger = 0;
+        /// The finger lifted in the frame it landed; it reports this phase next frame.
+        bool endPending = false;
+        TouchPhase pendingPhase = TouchPhase::Ended;
+        /// Where it was when the frame began, for deltaPosition.
+        Vec2 frameStart;
+    };
+
+    void RollOver();
+    void Apply(const InputEvent& event);
+    void SetKey(KeyCode key, bool pressed);
+    void SetMouseSource(int button, bool real, bool pressed);
+    int FindFinger(std::int64_t device, std::int64_t finger) const;
+    int LowestFreeFingerId() const;
+    void BeginFinger(const InputEvent& event);
+    void MoveFinger(int index, Vec2 position);
+    void LiftFinger(int index, TouchPhase phase);
+    void SetTouchPosition(int index, Vec2 position);
+
+    std::bitset<kKeyCodeCount> keysHeld_;
+    std::bitset<kKeyCodeCount> keysDown_;
+    std::bitset<kKeyCodeCount> keysUp_;
+
+    std::array<bool, kMouseButtonCount> realButtons_{};
+    bool touchButton0_ = false;
+    std::array<bool, kMouseButtonCount> buttonsHeld_{};
+    std::array<bool, kMouseButtonCount> buttonsDown_{};
+    std::array<bool, kMouseButtonCount> buttonsUp_{};
+    Vec2 mousePosition_;
+
+    std::vector<Touch> touches_;
+    std::vector<FingerSource> fingers_;  // parallel to touches_
+    /// The fingerId driving mouse button 0, or -1.
+    int mouseFinger_ = -1;
+    bool simulateMouse_ = true;
+
+    std::vector<InputEvent> queued_;
+    std::vector<InputEvent> applying_;
+    /// From this input's BeginFrame to the frame's first FixedUpdate hook: events apply at once.
+    bool pumpOpen_ = false;
+
+    /// Unknown axis names already reported (a query, so it may note them).
+    mutable std::set<std::string, std::less<>> warnedAxes_;
+};
+
+}  // namespace engine
