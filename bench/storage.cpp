@@ -1,0 +1,70 @@
+// The encrypted store on the paths the game takes every frame: one GetEncryptedInt of a present key
+// (a localized label reading "langID"), and a frame in which components make 100 such reads. Reports
+// heap allocations per read next to the time.
+
+#include "engine/core/Component.h"
+#include "engine/testing/World.h"
+
+#include "storage/AESHelper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace {
+
+std::atomic<long long> gAllocations{0};
+
+constexpr const char* ManagerScene = R"({"objects": [{"name": "Keys", "components": [
+    {"type": "EncryptionKeyManager", "encryptionKey": "bench-key-0123456789abcdefghijkl"}]}]})";
+
+class LabelReader : public engine::Component {
+public:
+    int reads = 10;
+    long long sum = 0;
+    void Update() override {
+        for (int i = 0; i < reads; ++i) sum += game::AESHelper::GetEncryptedInt("langID", 0);
+    }
+};
+
+void BM_GetEncryptedInt(benchmark::State& state) {
+    engine::testing::World world;
+    world.LoadSceneText(ManagerScene);
+    game::AESHelper::SetEncryptedInt("langID", 1);
+    game::AESHelper::GetEncryptedInt("langID", 0);  // first-call set-up out of the way
+    const long long before = gAllocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(game::AESHelper::GetEncryptedInt("langID", 0));
+    state.counters["allocs_per_read"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+// 10 labels of 10 reads each: 100 reads in one frame, with the frame loop around them.
+void BM_HundredReadsPerFrame(benchmark::State& state) {
+    engine::testing::World world;
+    world.LoadSceneText(ManagerScene);
+    game::AESHelper::SetEncryptedInt("langID", 1);
+    for (int i = 0; i < 10; ++i) world.CreateObject("Label").AddComponent<LabelReader>();
+    world.Step(2);
+    for (auto _ : state) world.Step(1);
+    state.counters["reads_per_frame"] = 100;
+}
+
+}  // namespace
+
+BENCHMARK(BM_GetEncryptedInt);
+BENCHMARK(BM_HundredReadsPerFrame)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
+
+// Counting replacements of the global allocation functions (the warning does not know they pair up).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -1,0 +1,175 @@
+#include "storage/AESDataExploration.h"
+
+#include "engine/core/Culture.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+
+#include "storage/AESHelper.h"
+#include "storage/Serialization.h"
+#include "storage/detail/JsonCodec.h"
+#include "storage/detail/TextFile.h"
+
+#include <map>
+#include <stdexcept>
+#include <system_error>
+
+namespace game {
+namespace {
+
+// One element of an exported list. The export reads lists as lists of strings; an element that is not
+// a string (the high-score tables hold records) is kept as its compact JSON text instead of failing, so
+// every list the game stores can be looked at.
+struct ElementText {
+    std::string text;
+};
+
+std::string Dump(const detail::OrderedJson& json) {
+    return json.dump(-1, ' ', false, detail::OrderedJson::error_handler_t::replace);
+}
+
+std::string FixedTwo(float value) { return engine::Culture::FormatFixed(value, 2, engine::Culture::Invariant()); }
+
+}  // namespace
+
+namespace detail {
+template <>
+struct JsonCodec<ElementText> {
+    static OrderedJson Write(const ElementText& value) { return value.text; }
+    static ElementText Read(const OrderedJson& json) {
+        return {json.is_string() ? json.get<std::string>() : Dump(json)};
+    }
+};
+}  // namespace detail
+
+ENGINE_COMPONENT(AESDataExploration)
+
+void AESDataExploration::KeyValuePair::Describe(engine::Fields<KeyValuePair>& fields) {
+    fields.Setting("key", &KeyValuePair::key).Setting("dataType", &KeyValuePair::dataType);
+}
+
+void AESDataExploration::Describe(engine::Fields<AESDataExploration>& fields) {
+    fields.Setting("keyValueList", &AESDataExploration::keyValueList)
+        .Setting("fileExtension", &AESDataExploration::fileExtension)
+        .Setting("saveDirectory", &AESDataExploration::saveDirectory)
+        .Setting("fileName", &AESDataExploration::fileName)
+        .Call("OnGenerateDataButtonPressed", &AESDataExploration::OnGenerateDataButtonPressed)
+        .Call("SaveEncryptedData", &AESDataExploration::SaveEncryptedData);
+}
+
+std::string_view AESDataExploration::DataTypeName(DataType type) {
+    for (const auto& [name, value] : engine::EnumNames<DataType>::values) {
+        if (value == type) return name;
+    }
+    return {};
+}
+
+std::optional<DataType> AESDataExploration::ParseDataType(std::string_view name) {
+    for (const auto& [known, value] : engine::EnumNames<DataType>::values) {
+        if (known == name) return value;
+    }
+    return std::nullopt;
+}
+
+void AESDataExploration::OnGenerateDataButtonPressed() { SaveEncryptedData(); }
+
+bool AESDataExploration::SaveEncryptedData() {
+    const std::filesystem::path directory(saveDirectory);
+    if (!directory.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(directory, ec)) {
+            std::filesystem::create_directories(directory, ec);
+            if (ec) {
+                throw std::runtime_error("[AESDataExploration] cannot create the folder " + saveDirectory + ": " +
+                                         ec.message());
+            }
+            engine::Log::Info("保存先のディレクトリを作成しました: " + saveDirectory);
+        }
+    }
+    const bool json = fileExtension == FileExtension::Json;
+    return ExportTo(directory / (fileName + (json ? ".json" : ".txt")),
+                    json ? FileExtension::Json : FileExtension::Txt);
+}
+
+bool AESDataExploration::ExportTo(const std::filesystem::path& filePath, FileExtension format) const {
+    // Every value is read before anything is written: a value that fails leaves no half export behind.
+    std::vector<ExportedValue> pairs;
+    pairs.reserve(keyValueList.size());
+    for (const KeyValuePair& entry : keyValueList) {
+        pairs.push_back({entry.key, entry.dataType, GetEncryptedValueBasedOnType(entry.key, entry.dataType)});
+    }
+    return format == FileExtension::Json ? SaveToJson(filePath, pairs) : SaveToTxt(filePath, pairs);
+}
+
+std::optional<std::string> AESDataExploration::GetEncryptedValueBasedOnType(const std::string& key,
+                                                                            DataType dataType) const {
+    switch (dataType) {
+        case DataType::Int: return engine::Culture::FormatInt(AESHelper::GetEncryptedInt(key, 0));
+        case DataType::Float: return engine::Culture::FormatFloat(AESHelper::GetEncryptedFloat(key, 0.0f));
+        case DataType::String: return AESHelper::GetEncryptedString(key, "");
+        case DataType::Bool: return engine::ToText(AESHelper::GetEncryptedBool(key, false));
+        case DataType::List: {
+            std::vector<std::string> texts;
+            for (ElementText& element : AESHelper::GetEncryptedList<ElementText>(key)) {
+                texts.push_back(std::move(element.text));
+            }
+            return Dump(Serialization<std::string>::ToJson(texts));
+        }
+        case DataType::Vector2: {
+            engine::Vec2 v = AESHelper::GetEncryptedVector2(key);
+            return "(" + FixedTwo(v.x) + ", " + FixedTwo(v.y) + ")";
+        }
+        case DataType::Vector3: {
+            engine::Vec3 v = AESHelper::GetEncryptedVector3(key);
+            return "(" + FixedTwo(v.x) + ", " + FixedTwo(v.y) + ", " + FixedTwo(v.z) + ")";
+        }
+        case DataType::Dictionary:
+            return Dump(Serialization<std::string, std::string>(AESHelper::GetEncryptedDictionary(key)).ToJson());
+    }
+    engine::Log::Error("対応していないデータ型です");
+    return std::nullopt;
+}
+
+bool AESDataExploration::SaveToJson(const std::filesystem::path& filePath,
+                                    const std::vector<ExportedValue>& pairs) const {
+    detail::OrderedJson list = detail::OrderedJson::array();
+    for (const ExportedValue& pair : pairs) {
+        detail::OrderedJson element = detail::OrderedJson::object();
+        element["key"] = pair.key;
+        std::string_view typeName = DataTypeName(pair.dataType);
+        if (typeName.empty()) {
+            element["dataType"] = static_cast<int>(pair.dataType);
+        } else {
+            element["dataType"] = std::string(typeName);
+        }
+        element["value"] = pair.text ? detail::OrderedJson(*pair.text) : detail::OrderedJson(nullptr);
+        list.push_back(std::move(element));
+    }
+    detail::OrderedJson document = detail::OrderedJson::object();
+    document["list"] = std::move(list);
+    try {
+        detail::WriteFileAtomically(filePath, Dump(document));
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("データ保存に失敗しました（JSON）: ") + error.what());
+        return false;
+    }
+    engine::Log::Info("データをJSON形式で保存しました: " + filePath.string());
+    return true;
+}
+
+bool AESDataExploration::SaveToTxt(const std::filesystem::path& filePath,
+                                   const std::vector<ExportedValue>& pairs) const {
+    std::string text;
+    for (const ExportedValue& pair : pairs) {
+        text += "キー: " + pair.key + ", 保存された値: " + pair.text.value_or("") + "\n";
+    }
+    try {
+        detail::WriteFileAtomically(filePath, text);
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("データ保存に失敗しました（TXT）: ") + error.what());
+        return false;
+    }
+    engine::Log::Info("データをTXT形式で保存しました: " + filePath.string());
+    return true;
+}
+
+}  // namespace game

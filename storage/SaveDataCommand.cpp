@@ -1,0 +1,210 @@
+#include "storage/SaveDataCommand.h"
+
+#include "engine/app/DataDir.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Keepbox.h"
+#include "engine/scene/SceneLoader.h"
+
+#include "storage/AESDataExploration.h"
+#include "storage/EncryptionKeyManager.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <system_error>
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* ToolName = "earflip-savedata";
+// The start-up scene, which holds the game's key manager.
+constexpr const char* StartupScene = "Assets/Scenes/Build/First/Boot";
+
+struct Arguments {
+    std::string dataDir;
+    std::string scene = StartupScene;
+    std::string out;
+    std::optional<FileExtension> format;
+    std::vector<AESDataExploration::KeyValuePair> pairs;
+    bool help = false;
+};
+
+// The parsed command line, or nullopt with `error` set.
+std::optional<Arguments> Parse(const std::vector<std::string>& args, std::string& error) {
+    Arguments parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+        } else if (arg == "--data-dir") {
+            if (!value(parsed.dataDir)) return std::nullopt;
+        } else if (arg == "--scene") {
+            if (!value(parsed.scene)) return std::nullopt;
+            // The scene loader adds ".scene.json" to a scene path and looks under the asset folder, where
+            // an absolute path stays itself: a scene file is named that way.
+            constexpr std::string_view Suffix = ".scene.json";
+            if (parsed.scene.ends_with(Suffix)) {
+                parsed.scene = fs::absolute(parsed.scene.substr(0, parsed.scene.size() - Suffix.size())).string();
+            }
+        } else if (arg == "--out") {
+            if (!value(parsed.out)) return std::nullopt;
+        } else if (arg == "--format") {
+            std::string format;
+            if (!value(format)) return std::nullopt;
+            if (format == "json") {
+                parsed.format = FileExtension::Json;
+            } else if (format == "txt") {
+                parsed.format = FileExtension::Txt;
+            } else {
+                error = "--format takes json or txt, not '" + format + "'";
+                return std::nullopt;
+            }
+        } else if (arg.starts_with("-")) {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        } else {
+            const std::size_t colon = arg.rfind(':');
+            if (colon == std::string::npos || colon == 0) {
+                error = "'" + arg + "' is not KEY:Type";
+                return std::nullopt;
+            }
+            std::optional<DataType> type = AESDataExploration::ParseDataType(std::string_view(arg).substr(colon + 1));
+            if (!type) {
+                error = "'" + arg.substr(colon + 1) + "' in '" + arg +
+                        "' is not a type (Int, Float, String, Bool, List, Vector2, Vector3, Dictionary)";
+                return std::nullopt;
+            }
+            parsed.pairs.push_back({arg.substr(0, colon), *type});
+        }
+    }
+    if (parsed.help) return parsed;
+    if (parsed.out.empty()) {
+        error = "--out FILE is required";
+        return std::nullopt;
+    }
+    if (parsed.pairs.empty()) {
+        error = "name at least one KEY:Type to export";
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+// A private folder that is removed with everything in it when the tool is done.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "earflip-savedata-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Installs a store as the current one and puts the previous one back.
+class InstalledStore {
+public:
+    explicit InstalledStore(engine::Keepbox& store) : previous_(&engine::Keepbox::Current()) {
+        engine::Keepbox::SetCurrent(&store);
+    }
+    ~InstalledStore() { engine::Keepbox::SetCurrent(previous_); }
+    InstalledStore(const InstalledStore&) = delete;
+    InstalledStore& operator=(const InstalledStore&) = delete;
+
+private:
+    engine::Keepbox* previous_;
+};
+
+}  // namespace
+
+const char* SaveDataCommand::Usage() {
+    return "usage: earflip-savedata [--data-dir D] [--scene PATH] --out FILE [--format json|txt] KEY:Type ...\n"
+           "  Exports the listed preference keys of the game, decrypted, to FILE.\n"
+           "  --data-dir D   the game's data folder (default: the game's own)\n"
+           "  --scene PATH   the scene whose EncryptionKeyManager holds the key: a scene path\n"
+           "                 (default: Assets/Scenes/Build/First/Boot) or a .scene.json file\n"
+           "  --out FILE     the export file; its folder is created when missing\n"
+           "  --format F     json or txt (default: txt for a .txt FILE, json otherwise)\n"
+           "  KEY:Type       a key and the type it is read as: Int, Float, String, Bool, List,\n"
+           "                 Vector2, Vector3 or Dictionary, e.g. langID:Int HighScore_Normal:List\n";
+}
+
+int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<Arguments> parsed = Parse(args, error);
+    if (!parsed) {
+        err << ToolName << ": " << error << "\n" << Usage();
+        return BadArguments;
+    }
+    if (parsed->help) {
+        out << Usage();
+        return Done;
+    }
+    auto fail = [&](const std::string& message) {
+        err << ToolName << ": " << message << "\n";
+        return Failed;
+    };
+
+    const fs::path dataDir = parsed->dataDir.empty() ? fs::path(engine::DefaultDataDir()) : fs::path(parsed->dataDir);
+    const fs::path stored = dataDir / "keepbox.json";
+    std::error_code ec;
+    if (!fs::is_regular_file(stored, ec)) return fail("no saved data: " + stored.string() + " does not exist");
+
+    ScratchFolder scratch;
+    if (scratch.path().empty()) return fail("cannot make a temporary folder for a copy of " + stored.string());
+    fs::copy_file(stored, scratch.path() / "keepbox.json", ec);
+    if (ec) return fail("cannot read " + stored.string() + ": " + ec.message());
+    engine::Keepbox store(scratch.path());
+    // The store moves a file it cannot read aside (and says why in its log line); here that is the copy.
+    if (!fs::exists(scratch.path() / "keepbox.json", ec)) {
+        return fail(stored.string() + " is damaged or of another version and cannot be read");
+    }
+    InstalledStore installed(store);
+
+    engine::Runtime runtime;
+    engine::SceneLoader::Install(runtime);
+    if (!runtime.LoadSceneNow(parsed->scene)) return fail("the scene " + parsed->scene + " cannot be loaded");
+    if (!EncryptionKeyManager::Instance()) {
+        return fail("the scene " + parsed->scene + " has no active EncryptionKeyManager, so there is no key");
+    }
+
+    const fs::path outFile(parsed->out);
+    if (outFile.has_parent_path()) {
+        fs::create_directories(outFile.parent_path(), ec);
+        if (ec) return fail("cannot create the folder " + outFile.parent_path().string() + ": " + ec.message());
+    }
+    const FileExtension format =
+        parsed->format.value_or(outFile.extension() == ".txt" ? FileExtension::Txt : FileExtension::Json);
+
+    auto& exploration = engine::GameObject::Create(ToolName).AddComponent<AESDataExploration>();
+    exploration.keyValueList = parsed->pairs;
+    try {
+        if (!exploration.ExportTo(outFile, format)) return fail("cannot write " + outFile.string());
+    } catch (const std::exception& exception) {
+        return fail(std::string("the export stopped: ") + exception.what());
+    }
+    out << "wrote " << parsed->pairs.size() << (parsed->pairs.size() == 1 ? " value" : " values") << " to "
+        << outFile.string() << "\n";
+    return Done;
+}
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace game {
+
+/// The save-data export from the command line (the earflip-savedata tool):
+///
+///     earflip-savedata [--data-dir D] [--scene PATH] --out FILE [--format json|txt] KEY:Type ...
+///
+/// Reads `D/keepbox.json` (default: the game's data folder) with the `EncryptionKeyManager` settings of
+/// the scene PATH (a scene path, default the start-up scene, or a `.scene.json` file) and writes the listed keys, each
+/// read as its Type (a `DataType` name: Int, Float, String, Bool, List, Vector2, Vector3, Dictionary; the last ':' of
+/// an argument separates it from the key), to FILE in the forms of `AESDataExploration`. Without --format the form
+/// follows FILE's extension (".txt" gives txt, anything else json). FILE's folder is created when missing.
+///
+/// The data folder is never changed: the tool works on a private copy of keepbox.json, so a file this
+/// build cannot read is reported, not moved aside as the game would.
+class SaveDataCommand {
+public:
+    static constexpr int Done = 0;
+    /// The export could not be made: no saved data, a damaged file, no key manager in the scene, an entry
+    /// that does not decode (the message names its key), or a file that cannot be written.
+    static constexpr int Failed = 1;
+    /// The command line is wrong; the usage follows the message.
+    static constexpr int BadArguments = 2;
+
+    /// Runs the tool on `args` (argv without the program name): messages for the user go to `out` (the
+    /// result) and `err` (problems); engine log lines go to the engine log as usual. Creates its own
+    /// runtime and store and puts back the installed store before returning.
+    static int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+    static const char* Usage();
+};
+
+}  // namespace game

@@ -1,0 +1,177 @@
+#include "engine/core/Log.h"
+#include "engine/prefs/Keepbox.h"
+#include "engine/testing/World.h"
+
+#include "storage/AESHelper.h"
+#include "storage/SaveDataCommand.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/storage/StoreFixture.h"
+#include "tests/storage/TempFolder.h"
+
+using game::AESHelper;
+using game::SaveDataCommand;
+using storagetest::ReadFile;
+using storagetest::TempFolder;
+using storagetest::TestEntry;
+using storagetest::WriteFile;
+
+namespace {
+
+constexpr const char* BootScene = "Assets/Scenes/Build/First/Boot";
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+class SaveDataTool : public ::testing::Test {
+protected:
+    // The tool's engine log goes to stderr; the failures below are expected ones.
+    void SetUp() override { engine::Log::SetStderrEnabled(false); }
+    void TearDown() override { engine::Log::SetStderrEnabled(true); }
+
+    Result Run(std::vector<std::string> args) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = SaveDataCommand::Run(args, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    // Writes the way the game does: through the store, with the start-up scene's key manager, into
+    // the data folder's keepbox.json.
+    void WriteGameData() {
+        engine::testing::World world;
+        ASSERT_TRUE(world.LoadScene(BootScene)) << world.LogText();
+        engine::Keepbox store(data.path());
+        engine::Keepbox::SetCurrent(&store);
+        AESHelper::SetEncryptedInt("langID", 1);
+        AESHelper::SetEncryptedFloat("time", 42.5f);
+        AESHelper::SetEncryptedBool("gameClear", true);
+        AESHelper::SetEncryptedList<TestEntry>("HighScore_Normal", {{"うさぎ", 900}, {"b", 10}});
+        store.SetInt("hasSeenOP", 1);
+        ASSERT_TRUE(store.Save());
+        engine::Keepbox::SetCurrent(&world.prefs());
+    }
+
+    std::string Data() const { return data.path().string(); }
+
+    TempFolder data;
+    TempFolder out;
+};
+
+const std::vector<std::string> Keys = {"langID:Int", "time:Float", "gameClear:Bool", "HighScore_Normal:List",
+                                       "lastRank:Int"};
+
+}  // namespace
+
+TEST_F(SaveDataTool, ExportsWhatTheGameStoredInBothForms) {
+    WriteGameData();
+    std::vector<std::string> args = {"--data-dir", Data(), "--out", (out / "save.json").string()};
+    args.insert(args.end(), Keys.begin(), Keys.end());
+    Result json = Run(args);
+    ASSERT_EQ(json.code, SaveDataCommand::Done) << json.err;
+    EXPECT_EQ(json.out, "wrote 5 values to " + (out / "save.json").string() + "\n");
+    EXPECT_EQ(
+        ReadFile(out / "save.json"),
+        R"({"list":[{"key":"langID","dataType":"Int","value":"1"},)"
+        R"({"key":"time","dataType":"Float","value":"42.5"},)"
+        R"({"key":"gameClear","dataType":"Bool","value":"True"},)"
+        R"({"key":"HighScore_Normal","dataType":"List","value":)"
+        R"("{\"list\":[\"{\\\"name\\\":\\\"うさぎ\\\",\\\"score\\\":900}\",\"{\\\"name\\\":\\\"b\\\",\\\"score\\\":10}\"]}"},)"
+        R"({"key":"lastRank","dataType":"Int","value":"0"}]})");
+
+    args[3] = (out / "nested" / "save.txt").string();
+    Result txt = Run(args);
+    ASSERT_EQ(txt.code, SaveDataCommand::Done) << txt.err;
+    EXPECT_EQ(ReadFile(out / "nested" / "save.txt"),
+              "キー: langID, 保存された値: 1\n"
+              "キー: time, 保存された値: 42.5\n"
+              "キー: gameClear, 保存された値: True\n"
+              "キー: HighScore_Normal, 保存された値: "
+              R"({"list":["{\"name\":\"うさぎ\",\"score\":900}","{\"name\":\"b\",\"score\":10}"]})"
+              "\n"
+              "キー: lastRank, 保存された値: 0\n");
+
+    // --format wins over the file's extension.
+    Result forced =
+        Run({"--data-dir", Data(), "--out", (out / "plain.json").string(), "--format", "txt", "langID:Int"});
+    ASSERT_EQ(forced.code, SaveDataCommand::Done) << forced.err;
+    EXPECT_EQ(ReadFile(out / "plain.json"), "キー: langID, 保存された値: 1\n");
+}
+
+TEST_F(SaveDataTool, RefusesABadCommandLine) {
+    const std::string file = (out / "x.json").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "--out FILE is required"},
+        {{"--out", file}, "at least one KEY:Type"},
+        {{"--out", file, "langID"}, "'langID' is not KEY:Type"},
+        {{"--out", file, ":Int"}, "':Int' is not KEY:Type"},
+        {{"--out", file, "langID:Integer"}, "'Integer' in 'langID:Integer' is not a type"},
+        {{"--out", file, "langID:int"}, "is not a type"},
+        {{"--out", file, "--format", "xml", "langID:Int"}, "--format takes json or txt, not 'xml'"},
+        {{"--out", file, "--verbose", "langID:Int"}, "unknown option '--verbose'"},
+        {{"langID:Int", "--out"}, "--out needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Result result = Run(c.args);
+        EXPECT_EQ(result.code, SaveDataCommand::BadArguments);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("usage: earflip-savedata"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    Result help = Run({"--help"});
+    EXPECT_EQ(help.code, SaveDataCommand::Done);
+    EXPECT_NE(help.out.find("usage: earflip-savedata"), std::string::npos);
+}
+
+TEST_F(SaveDataTool, FailsClearlyWithoutDataKeyManagerOrDecodableEntries) {
+    const std::string file = (out / "x.json").string();
+
+    Result missing = Run({"--data-dir", (data / "none").string(), "--out", file, "langID:Int"});
+    EXPECT_EQ(missing.code, SaveDataCommand::Failed);
+    EXPECT_NE(missing.err.find("no saved data"), std::string::npos) << missing.err;
+
+    WriteFile(data / "keepbox.json", R"({"version":1,"entries":{"langID":{"type":"string","value":"abc"}}})");
+    Result undecodable = Run({"--data-dir", Data(), "--out", file, "time:Float", "langID:Int"});
+    EXPECT_EQ(undecodable.code, SaveDataCommand::Failed);
+    EXPECT_NE(undecodable.err.find("\"langID\""), std::string::npos) << undecodable.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    WriteFile(out / "Empty.scene.json", R"({"name": "Empty", "objects": []})");
+    Result noManager =
+        Run({"--data-dir", Data(), "--scene", (out / "Empty.scene.json").string(), "--out", file, "time:Float"});
+    EXPECT_EQ(noManager.code, SaveDataCommand::Failed);
+    EXPECT_NE(noManager.err.find("has no active EncryptionKeyManager"), std::string::npos) << noManager.err;
+
+    Result badScene = Run({"--data-dir", Data(), "--scene", "Assets/Scenes/Nowhere", "--out", file, "time:Float"});
+    EXPECT_EQ(badScene.code, SaveDataCommand::Failed);
+    EXPECT_NE(badScene.err.find("cannot be loaded"), std::string::npos) << badScene.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(SaveDataTool, DamagedDataIsReportedAndLeftWhereItIs) {
+    const std::string damaged = R"({"version":1,"entries":{"langID":)";
+    WriteFile(data / "keepbox.json", damaged);
+    Result result = Run({"--data-dir", Data(), "--out", (out / "x.json").string(), "langID:Int"});
+    EXPECT_EQ(result.code, SaveDataCommand::Failed);
+    EXPECT_NE(result.err.find("cannot be read"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(data / "keepbox.json"), damaged);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(data.path())) ++entries;
+    EXPECT_EQ(entries, 1) << "nothing was moved aside or added in the data folder";
+}
