@@ -1,14 +1,23 @@
 #include "engine/app/Engine.h"
 
+#include "engine/app/Application.h"
+#include "engine/app/Screen.h"
+#include "engine/core/Log.h"
+#include "engine/platform/headless/NullRenderer.h"
+#include "engine/platform/sdl/SdlEventPump.h"
+#include "engine/platform/sdl/SdlInput.h"
+#include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/scene/SceneLoader.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
-
-#include "engine/core/Log.h"
-#include "engine/scene/SceneLoader.h"
 
 namespace engine {
 namespace {
@@ -18,7 +27,8 @@ std::atomic<bool> gQuitRequested{false};
 std::string DefaultDataDir() {
     // The user's data folder, as SDL's pref path would give it on Linux.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/EarFlip/EarFlip";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/EarFlip/EarFlip";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/EarFlip/EarFlip";
     return (std::filesystem::temp_directory_path() / "EarFlip").string();
 }
 
@@ -42,31 +52,69 @@ Engine::Engine(Options options) : options_(std::move(options)) {
 }
 
 Engine::~Engine() {
+    // The scene's textures go before the renderer that holds their copies, the renderer before its window.
     runtime_.reset();
+    renderer_.reset();
+    window_.reset();
     Log::CloseFile();
+}
+
+bool Engine::StartDisplay() {
+    std::string error;
+    if (!options_.headless) {
+        window_ = sdl::SdlWindow::Open(sdl::WindowOptions{}, error);
+        if (window_) {
+            renderer_ = sdl::SdlRenderer::ForWindow(window_->handle(), true, error);
+            if (!renderer_) window_.reset();
+        }
+        if (!window_) {
+            Log::Error("[Window] cannot open the window: " + error + " (without a display, run with --headless)");
+            return false;
+        }
+        window_->UpdateScreenSize();
+        runtime_->GetSystem<sdl::SdlEventPump>();
+        sdl::InstallSdlInput();
+    } else if (!options_.screenshots.empty()) {
+        // Headless screenshots draw with SDL's software renderer on a memory surface: no video subsystem.
+        renderer_ = sdl::SdlRenderer::Offscreen(Screen::width(), Screen::height(), error);
+        if (!renderer_) Log::Error("[Render] no offscreen target for screenshots: " + error);
+    }
+    if (!renderer_) renderer_ = std::make_unique<headless::NullRenderer>(PixelSize{Screen::width(), Screen::height()});
+    runtime_->GetSystem<RenderSystem>().SetRenderer(renderer_.get());
+    return true;
 }
 
 bool Engine::Boot(const std::string& scenePath) { return runtime_->LoadSceneNow(scenePath); }
 
 void Engine::Loop() {
     using Clock = std::chrono::steady_clock;
-    const float fixedDt = options_.dt > 0.0f ? options_.dt : (options_.headless ? 1.0f / 60.0f : 0.0f);
-    const float targetFrame = 1.0f / 60.0f;
-    Clock::time_point last = Clock::now();
+    const bool wallClock = options_.dt <= 0.0f && !options_.headless;
+    const float fixedDt = options_.dt > 0.0f ? options_.dt : 1.0f / 60.0f;
+    Clock::time_point frameStart = Clock::now();
     for (long long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         if (gQuitRequested) break;
+        const long long number = runtime_->frameCount() + 1;
+        for (const Options::Screenshot& shot : options_.screenshots) {
+            if (shot.frame == number) ScreenCapture::CaptureScreenshot(shot.file);
+        }
         float dt = fixedDt;
-        if (dt <= 0.0f) {
-            Clock::time_point now = Clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
+        if (wallClock) {
+            const Clock::time_point now = Clock::now();
+            dt = frame == 0 ? 1.0f / 60.0f : std::chrono::duration<float>(now - frameStart).count();
+            frameStart = now;
             // A stall (a debugger, a dragged window) must not fire a burst of catch-up frames.
             if (dt > 0.1f) dt = 0.1f;
         }
         runtime_->RunFrame(dt);
-        if (!options_.headless && options_.dt <= 0.0f) {
-            auto frameEnd = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(targetFrame));
-            std::this_thread::sleep_until(frameEnd);
+        if (wallClock && Application::targetFrameRate() > 0) {
+            const auto budget = std::chrono::duration<double>(1.0 / Application::targetFrameRate());
+            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(budget));
+        }
+    }
+    for (const Options::Screenshot& shot : options_.screenshots) {
+        if (shot.frame > runtime_->frameCount()) {
+            Log::Warning("[Engine] no screenshot " + shot.file + ": the run ended before frame " +
+                         std::to_string(shot.frame));
         }
     }
 }
@@ -83,6 +131,7 @@ int Engine::Main(int argc, const char* const* argv, const std::string& startupSc
         return 0;
     }
     Engine engine(*options);
+    if (!engine.StartDisplay()) return 1;
     const std::string scene = options->scene.empty() ? startupScene : options->scene;
     if (!engine.Boot(scene)) {
         Log::Error("[Engine] cannot start: the scene '" + scene + "' did not load");

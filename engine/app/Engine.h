@@ -1,12 +1,17 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "engine/app/Options.h"
 #include "engine/core/Runtime.h"
 
+#include <memory>
+#include <string>
+
 namespace engine {
+
+class Renderer;
+namespace sdl {
+class SdlWindow;
+}
 
 /// The game executable's engine: options, data folder, logs, the boot scene and the frame loop.
 class Engine {
@@ -17,9 +22,15 @@ public:
     explicit Engine(Options options);
     ~Engine();
 
+    /// Opens the window and its renderer, or, headless, sets up drawing without any SDL video: an
+    /// offscreen software target when screenshots are asked for, else the null renderer. False, with an
+    /// error line, when the window cannot open (no display: run with --headless). Call before `Boot`.
+    bool StartDisplay();
     /// Boots a scene; false when it cannot be loaded.
     bool Boot(const std::string& scenePath);
-    /// Runs frames until quit is requested or the frame budget is spent.
+    /// Runs frames until quit is requested or the frame budget is spent. Screenshots asked for with
+    /// --screenshot are taken at the end of their frames; on the wall clock the loop waits out each
+    /// frame to `Application::targetFrameRate()`.
     void Loop();
 
     Runtime& runtime() { return *runtime_; }
@@ -32,6 +43,8 @@ public:
 private:
     Options options_;
     std::string dataDir_;
+    std::unique_ptr<sdl::SdlWindow> window_;
+    std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Runtime> runtime_;
 };
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/platform/sdl/detail/FontLibrary.h"
+#include "engine/render/Renderer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+struct SDL_Vertex;
+
+namespace engine::sdl {
+
+/// The SDL 2 renderer backend: on a window (accelerated with vsync where the driver offers it, else
+/// SDL's software renderer), or offscreen on a memory surface with SDL's software renderer. The
+/// offscreen form needs no video subsystem, so tests, benchmarks and headless screenshots use it with
+/// no display. Text is rasterised with SDL_ttf. Main thread only.
+class SdlRenderer final : public Renderer {
+public:
+    /// A renderer for an open window; null with `error` set when SDL refuses. The window must outlive it.
+    static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, bool vsync, std::string& error);
+    /// An offscreen target of `width` x `height` pixels, cleared to transparent black.
+    static std::unique_ptr<SdlRenderer> Offscreen(int width, int height, std::string& error);
+
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    PixelSize outputSize() const override;
+    void Clear(Color color) override;
+    void SetClipRect(const PixelRect* rect) override;
+    void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) override;
+    std::shared_ptr<Texture> RasterizeText(const TextRequest& request) override;
+    bool SavePng(const std::string& file, std::string& error) override;
+    void Present() override;
+
+    /// The picture drawn so far this frame, read back from the target; null when the read fails.
+    std::shared_ptr<Texture> ReadPixels();
+    /// Whether presenting waits for the display's refresh.
+    bool vsync() const { return vsync_; }
+    SDL_Renderer* handle() const { return renderer_; }
+
+private:
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool vsync);
+    /// The backend copy of a texture, created on first use.
+    void* Upload(const Texture& texture);
+    SDL_Surface* ReadSurface();
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;  // the offscreen target, owned; null for a window
+    bool vsync_;
+    /// Textures hold a weak copy of this to know whether their backend copy may still be freed.
+    std::shared_ptr<int> life_;
+    detail::FontLibrary fonts_;
+    std::vector<SDL_Vertex> scratch_;
+};
+
+}  // namespace engine::sdl

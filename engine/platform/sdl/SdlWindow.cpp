@@ -1,0 +1,95 @@
+#include "engine/platform/sdl/SdlWindow.h"
+
+#include "engine/app/Application.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Screen.h"
+#include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlEvents.h"
+
+#include <SDL.h>
+
+namespace engine::sdl {
+namespace {
+
+SDL_Window* gOpenWindow = nullptr;
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
+    if (gOpenWindow) {
+        error = "a window is already open";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL video did not start: ") + SDL_GetError();
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          options.width, options.height, flags);
+    if (!window) {
+        error = std::string("SDL_CreateWindow failed: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlWindow>(new SdlWindow(window));
+}
+
+SdlWindow::SdlWindow(SDL_Window* window) : window_(window) {
+    gOpenWindow = window_;
+    handlerId_ = AddEventHandler([this](const SDL_Event& event) { OnEvent(event); });
+    Application::SetFocused(true);
+    UpdateScreenSize();
+}
+
+SdlWindow::~SdlWindow() {
+    RemoveEventHandler(handlerId_);
+    gOpenWindow = nullptr;
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void SdlWindow::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("[Window] full screen could not be switched: ") + SDL_GetError());
+    }
+    UpdateScreenSize();
+}
+
+void SdlWindow::UpdateScreenSize() {
+    int width = 0;
+    int height = 0;
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window_)) {
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+    } else {
+        SDL_GetWindowSizeInPixels(window_, &width, &height);
+    }
+    Screen::SetSize(width, height);
+}
+
+void SdlWindow::OnEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: Engine::RequestQuit(); break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) SetFullscreen(!fullscreen());
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != SDL_GetWindowID(window_)) break;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdateScreenSize(); break;
+                // The game keeps running without focus; only the flag changes.
+                case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine::sdl {
+
+struct WindowOptions {
+    std::string title = "EarFlip";
+    /// The window's size in screen coordinates (a high-DPI display gives more drawable pixels).
+    int width = 540;
+    int height = 960;
+    bool resizable = true;
+    /// Never shown (benchmarks draw into it offscreen).
+    bool hidden = false;
+};
+
+/// The game's window. Opening it starts SDL's video subsystem (closing it stops it again). While open it
+/// handles, from the events `PumpEvents()` delivers: quit (asks the engine to stop), size changes (sets
+/// `Screen` to the renderer's drawable size), focus (`Application::isFocused`) and F11 (desktop full
+/// screen on and off). Main thread only; at most one window at a time.
+class SdlWindow {
+public:
+    /// Null with `error` set when there is no display or SDL refuses.
+    static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SDL_Window* handle() const { return window_; }
+    bool fullscreen() const;
+    void SetFullscreen(bool on);
+    /// Reads the drawable size (from the window's renderer when it has one) into `Screen`.
+    void UpdateScreenSize();
+
+private:
+    explicit SdlWindow(SDL_Window* window);
+    void OnEvent(const SDL_Event& event);
+
+    SDL_Window* window_;
+    int handlerId_ = 0;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,126 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+namespace engine {
+
+int RenderSystem::AddPass(int order, Pass pass) {
+    const int id = nextPassId_++;
+    PassEntry entry{order, id, std::move(pass)};
+    auto at = std::upper_bound(passes_.begin(), passes_.end(), order,
+                               [](int value, const PassEntry& existing) { return value < existing.order; });
+    passes_.insert(at, std::move(entry));
+    return id;
+}
+
+void RenderSystem::RemovePass(int id) {
+    std::erase_if(passes_, [id](const PassEntry& entry) { return entry.id == id; });
+}
+
+void RenderSystem::RequestCapture(std::string file) { captures_.push_back(std::move(file)); }
+
+void RenderSystem::AddCamera(Camera& camera) {
+    if (std::find(cameras_.begin(), cameras_.end(), &camera) != cameras_.end()) return;
+    auto at = std::upper_bound(cameras_.begin(), cameras_.end(), camera.serial(),
+                               [](std::uint64_t serial, const Camera* other) { return serial < other->serial(); });
+    cameras_.insert(at, &camera);
+}
+
+void RenderSystem::RemoveCamera(Camera& camera) { std::erase(cameras_, &camera); }
+
+void RenderSystem::AddDrawable(Drawable& drawable) {
+    if (std::find(drawables_.begin(), drawables_.end(), &drawable) == drawables_.end()) drawables_.push_back(&drawable);
+}
+
+void RenderSystem::RemoveDrawable(Drawable& drawable) {
+    std::erase(drawables_, &drawable);
+    std::erase(sorted_, &drawable);
+}
+
+void RenderSystem::Render() {
+    if (!renderer_) return;
+    if (!worldPassAdded_) {
+        worldPassAdded_ = true;
+        AddPass(kWorldPass, [this](Renderer& renderer) { DrawWorld(renderer); });
+    }
+    renderer_->SetClipRect(nullptr);
+    renderer_->Clear(Color::Black());
+    // A pass may add or remove passes; walk by id so the change applies from the next frame.
+    std::vector<int> ids;
+    ids.reserve(passes_.size());
+    for (const PassEntry& entry : passes_) ids.push_back(entry.id);
+    for (int id : ids) {
+        auto found =
+            std::find_if(passes_.begin(), passes_.end(), [id](const PassEntry& entry) { return entry.id == id; });
+        if (found == passes_.end()) continue;
+        Pass pass = found->pass;
+        Runtime::Current().Guard(nullptr, "a draw pass", [&] { pass(*renderer_); });
+        renderer_->SetClipRect(nullptr);
+    }
+}
+
+void RenderSystem::DrawWorld(Renderer& renderer) {
+    const PixelSize output = renderer.outputSize();
+    std::vector<Camera*> order = cameras_;
+    std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    struct Keyed {
+        int sortingOrder;
+        float z;
+        std::uint64_t serial;
+        Drawable* drawable;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(drawables_.size());
+    for (Drawable* drawable : drawables_) {
+        keyed.push_back({drawable->sortingOrder, drawable->transform().position().z, drawable->serial(), drawable});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.z != b.z) return a.z > b.z;  // farther from a camera looking along +z draws first
+        return a.serial < b.serial;
+    });
+    sorted_.clear();
+    for (const Keyed& entry : keyed) sorted_.push_back(entry.drawable);
+
+    for (Camera* camera : order) {
+        const RenderView view = RenderView::ForCamera(*camera, output);
+        if (view.clip.width <= 0 || view.clip.height <= 0) continue;
+        renderer.SetClipRect(&view.clip);
+        if (camera->clearFlags == Camera::ClearFlags::SolidColor) renderer.FillRect(view.clip, camera->backgroundColor);
+        // A drawable may disable others while drawing; those leave sorted_ at once.
+        for (std::size_t i = 0; i < sorted_.size(); ++i) {
+            Drawable* drawable = sorted_[i];
+            Runtime::Current().Guard(drawable, "Draw", [&] { drawable->Draw(view, renderer); });
+        }
+    }
+}
+
+void RenderSystem::EndFrame() {
+    if (!renderer_) {
+        for (const std::string& file : captures_) {
+            Log::Warning("[Render] no screenshot " + file + ": nothing is drawing (no renderer)");
+        }
+        captures_.clear();
+        return;
+    }
+    for (const std::string& file : captures_) {
+        std::string error;
+        if (renderer_->SavePng(file, error)) {
+            Log::Info("[Render] screenshot saved to " + file);
+        } else {
+            Log::Error("[Render] screenshot " + file + " failed: " + error);
+        }
+    }
+    captures_.clear();
+    renderer_->Present();
+}
+
+}  // namespace engine

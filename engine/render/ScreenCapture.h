@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+/// Saves the game's picture as a PNG file.
+class ScreenCapture {
+public:
+    /// Writes the picture of the current frame to `file` when the frame ends (after its end-of-frame
+    /// sequences), at the renderer's pixel size. Logs an error line when it cannot be written, and a
+    /// warning when nothing is drawing.
+    static void CaptureScreenshot(const std::string& file);
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/app/Screen.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/detail/Serial.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+#include <cmath>
+
+namespace engine {
+
+ENGINE_COMPONENT(Canvas)
+
+void Canvas::Describe(Fields<Canvas>& fields) {
+    fields.Setting("sortingOrder", &Canvas::sortingOrder)
+        .Setting("referenceResolution", &Canvas::referenceResolution)
+        .Setting("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+Canvas::Canvas() : serial_(detail::NextCreationSerial()) {}
+
+void Canvas::Awake() {
+    if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+}
+
+void Canvas::OnEnable() { Runtime::Current().GetSystem<UiSystem>().AddCanvas(*this); }
+
+void Canvas::OnDisable() {
+    if (auto* system = Runtime::Current().FindSystem<UiSystem>()) system->RemoveCanvas(*this);
+}
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* t = transform().parent(); t; t = t->parent()) {
+        if (Canvas* above = t->GetComponent<Canvas>(); above && above->isActiveAndEnabled()) return false;
+    }
+    return true;
+}
+
+Rect Canvas::pixelRect() const {
+    if (Camera* camera = Camera::main()) return camera->pixelRect();
+    return {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+float Canvas::scaleFactor() const {
+    const Rect viewport = pixelRect();
+    if (viewport.width <= 0.0f || viewport.height <= 0.0f || referenceResolution.x <= 0.0f ||
+        referenceResolution.y <= 0.0f) {
+        return 1.0f;
+    }
+    const float logWidth = std::log2(viewport.width / referenceResolution.x);
+    const float logHeight = std::log2(viewport.height / referenceResolution.y);
+    return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, Mathf::Clamp01(matchWidthOrHeight)));
+}
+
+Vec2 Canvas::size() const {
+    const Rect viewport = pixelRect();
+    const float scale = scaleFactor();
+    return {viewport.width / scale, viewport.height / scale};
+}
+
+Vec2 Canvas::ScreenToCanvasPoint(Vec2 screen) const {
+    const Rect viewport = pixelRect();
+    const float scale = scaleFactor();
+    return {(screen.x - viewport.x - viewport.width * 0.5f) / scale,
+            (screen.y - viewport.y - viewport.height * 0.5f) / scale};
+}
+
+Vec2 Canvas::CanvasToScreenPoint(Vec2 canvasPoint) const {
+    const Rect viewport = pixelRect();
+    const float scale = scaleFactor();
+    return {viewport.x + viewport.width * 0.5f + canvasPoint.x * scale,
+            viewport.y + viewport.height * 0.5f + canvasPoint.y * scale};
+}
+
+Vec2 Canvas::LocalToScreenPoint(const Transform& element, Vec2 local) const {
+    const Vec3 world = element.TransformPoint(Vec3(local));
+    return CanvasToScreenPoint(transform().InverseTransformPoint(world).xy());
+}
+
+}  // namespace engine

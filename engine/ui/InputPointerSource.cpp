@@ -1,0 +1,17 @@
+#include "engine/ui/InputPointerSource.h"
+
+#include "engine/input/Input.h"
+
+namespace engine {
+
+PointerFrame InputPointerSource::Read() {
+    PointerFrame frame;
+    frame.position = Input::mousePosition().xy();
+    frame.present = true;  // Input keeps the last place of a mouse that left the window
+    frame.held = Input::GetMouseButton(0);
+    frame.pressed = Input::GetMouseButtonDown(0);
+    frame.released = Input::GetMouseButtonUp(0);
+    return frame;
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+ENGINE_COMPONENT(RectTransform)
+
+void RectTransform::Describe(Fields<RectTransform>& fields) {
+    fields.Setting("anchorMin", &RectTransform::anchorMin)
+        .Setting("anchorMax", &RectTransform::anchorMax)
+        .Setting("pivot", &RectTransform::pivot)
+        .Setting("sizeDelta", &RectTransform::sizeDelta)
+        .Setting("anchoredPosition", &RectTransform::anchoredSetting_);
+}
+
+Canvas* RectTransform::rootCanvasHere() const {
+    Canvas* canvas = GetComponent<Canvas>();
+    return canvas && canvas->isRootCanvas() ? canvas : nullptr;
+}
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* parent = transform().parent();
+    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+}
+
+Vec2 RectTransform::size() const {
+    if (Canvas* canvas = rootCanvasHere()) return canvas->size();
+    const RectTransform* parent = parentRect();
+    const Vec2 parentSize = parent ? parent->size() : Vec2{};
+    return {parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+            parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+}
+
+Rect RectTransform::rect() const {
+    const Vec2 s = size();
+    const Vec2 p = rootCanvasHere() ? Vec2{0.5f, 0.5f} : pivot;
+    return {-p.x * s.x, -p.y * s.y, s.x, s.y};
+}
+
+Vec2 RectTransform::AnchorOffset() const {
+    const RectTransform* parent = parentRect();
+    if (!parent) return {};
+    const Rect outer = parent->rect();
+    const Vec2 reference{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
+                         anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+    return {outer.x + outer.width * reference.x, outer.y + outer.height * reference.y};
+}
+
+void RectTransform::Sync() {
+    if (rootCanvasHere()) return;
+    Transform& t = transform();
+    const Vec3 local = t.localPosition();
+    const Vec2 offset = AnchorOffset();
+    if (!synced_) {
+        // Without an anchored position the element keeps a local position it was given; an untouched
+        // one (the origin) means anchored at (0, 0), as a new element is.
+        anchored_ = (local.x != 0.0f || local.y != 0.0f) ? local.xy() - offset : Vec2{};
+        synced_ = true;
+    } else if (t.version() != syncedVersion_) {
+        // Moved by code since the last layout: measured against the anchors of that layout.
+        anchored_ = local.xy() - syncedOffset_;
+    }
+    if (anchoredSetting_.writes != appliedWrites_) {
+        appliedWrites_ = anchoredSetting_.writes;
+        anchored_ = anchoredSetting_.value;
+    }
+    const Vec2 wanted = anchored_ + offset;
+    if (local.x != wanted.x || local.y != wanted.y) t.SetLocalPosition({wanted.x, wanted.y, local.z});
+    syncedOffset_ = offset;
+    syncedVersion_ = t.version();
+}
+
+Vec2 RectTransform::anchoredPosition() {
+    Sync();
+    return anchored_;
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 position) {
+    Sync();
+    anchored_ = position;
+    Sync();
+}
+
+void RectTransform::GetWorldCorners(Vec3 (&corners)[4]) const {
+    const Rect r = rect();
+    const Transform& t = transform();
+    corners[0] = t.TransformPoint({r.x, r.y, 0.0f});
+    corners[1] = t.TransformPoint({r.x, r.y + r.height, 0.0f});
+    corners[2] = t.TransformPoint({r.x + r.width, r.y + r.height, 0.0f});
+    corners[3] = t.TransformPoint({r.x + r.width, r.y, 0.0f});
+}
+
+}  // namespace engine

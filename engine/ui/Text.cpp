@@ -1,0 +1,72 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/detail/UiQuad.h"
+
+#include <cmath>
+
+namespace engine {
+
+ENGINE_COMPONENT(Text)
+
+void Text::Describe(Fields<Text>& fields) {
+    fields.Setting("text", &Text::text)
+        .Setting("fontSize", &Text::fontSize)
+        .Setting("alignment", &Text::alignment)
+        .Setting("bold", &Text::bold)
+        .Setting("wrap", &Text::wrap);
+    DescribeGraphic(fields);
+}
+
+void Text::DrawUi(const CanvasDrawContext& context, Renderer& renderer) {
+    const RectTransform* rect = rectTransform();
+    if (!rect) return;
+    const Rect box = rect->rect();
+    const float unit = context.pixelsPerUnit();
+    const int column = static_cast<int>(alignment) % 3;
+    const int row = static_cast<int>(alignment) / 3;
+
+    Key key;
+    key.text = text;
+    key.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * unit)));
+    key.bold = bold;
+    key.wrapWidth = wrap ? std::max(1, static_cast<int>(std::lround(box.width * unit))) : 0;
+    key.align = column == 0 ? TextLineAlign::Left : column == 1 ? TextLineAlign::Center : TextLineAlign::Right;
+    if (!hasKey_ || !(key == key_)) {
+        // A failed rasterisation (no font, empty text) is remembered too, so it is not retried every frame.
+        key_ = std::move(key);
+        hasKey_ = true;
+        texture_ = key_.text.empty()
+                       ? nullptr
+                       : renderer.RasterizeText({key_.text, key_.pixelSize, key_.bold, key_.wrapWidth, key_.align});
+        renderedSize_ = texture_ ? Vec2{texture_->width() / unit, texture_->height() / unit} : Vec2{};
+    }
+    if (!texture_) return;
+    const Color color = DrawColor(context);
+    if (color.a <= 0.0f) return;
+
+    const float width = static_cast<float>(texture_->width()) / unit;
+    const float height = static_cast<float>(texture_->height()) / unit;
+    renderedSize_ = {width, height};
+    float x = box.x;
+    if (column == 1) x = box.x + (box.width - width) * 0.5f;
+    if (column == 2) x = box.x + box.width - width;
+    float y = box.y + box.height - height;  // upper
+    if (row == 1) y = box.y + (box.height - height) * 0.5f;
+    if (row == 2) y = box.y;
+
+    detail::Basis toPixels = context.PixelBasis(transform());
+    // An upright, unscaled label lands on whole pixels so its glyphs stay crisp.
+    const bool upright = std::fabs(toPixels.axisX.y) < 1.0e-4f && std::fabs(toPixels.axisY.x) < 1.0e-4f &&
+                         std::fabs(toPixels.axisX.x - unit) < 1.0e-3f * unit;
+    if (upright) {
+        const Vec2 topLeft = toPixels.Apply({x, y + height});
+        toPixels.origin += Vec2{std::round(topLeft.x) - topLeft.x, std::round(topLeft.y) - topLeft.y};
+    }
+    detail::DrawLocalQuad(renderer, toPixels, {x, y, width, height}, texture_.get(), color);
+}
+
+}  // namespace engine
