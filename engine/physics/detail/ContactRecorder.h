@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/physics/detail/ContactEvent.h"
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::detail {
+
+/// Box2D's contact listener. Box2D's world is locked inside its callbacks, so this only records: it
+/// counts touching fixture pairs per collider pair (a concave polygon collider has several fixtures) and
+/// keeps an enter when a pair starts touching and an exit when its last fixture pair stops. Events are
+/// kept in order of recording until `Clear()`; the buffers are reserved up front and reused, so a steady
+/// game records without allocating.
+class ContactRecorder final : public b2ContactListener {
+public:
+    ContactRecorder();
+
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+
+    const std::vector<ContactEvent>& events() const { return events_; }
+    void Clear() { events_.clear(); }
+
+    /// Whether the two colliders touch now (after the last step or shape change).
+    bool IsTouching(Handle a, Handle b) const;
+
+private:
+    struct TouchingPair {
+        Handle low;
+        Handle high;
+        int fixturePairs = 0;
+    };
+
+    TouchingPair* Find(Handle low, Handle high);
+    const TouchingPair* Find(Handle low, Handle high) const;
+
+    std::vector<ContactEvent> events_;
+    std::vector<TouchingPair> touching_;
+};
+
+}  // namespace engine::detail

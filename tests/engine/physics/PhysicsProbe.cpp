@@ -1,0 +1,7 @@
+#include "tests/engine/physics/PhysicsProbe.h"
+
+namespace engine::testing {
+
+ENGINE_COMPONENT(PhysicsProbe)
+
+}  // namespace engine::testing
