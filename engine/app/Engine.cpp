@@ -1,7 +1,9 @@
 #include "engine/app/Engine.h"
 
 #include "engine/app/Application.h"
+#include "engine/app/DataDir.h"
 #include "engine/app/Screen.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 #include "engine/platform/headless/NullRenderer.h"
 #include "engine/platform/sdl/SdlEventPump.h"
@@ -13,6 +15,7 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,13 +27,8 @@ namespace {
 
 std::atomic<bool> gQuitRequested{false};
 
-std::string DefaultDataDir() {
-    // The user's data folder, as SDL's pref path would give it on Linux.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/EarFlip/EarFlip";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/EarFlip/EarFlip";
-    return (std::filesystem::temp_directory_path() / "EarFlip").string();
-}
+// Ctrl+C or a polite kill ends the loop after the frame, so the store is still saved on the way out.
+extern "C" void OnStopSignal(int) { gQuitRequested = true; }
 
 }  // namespace
 
@@ -44,11 +42,15 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     if (!Log::OpenFile(dataDir_ + "/logs/earflip.log")) {
         Log::Warning("[Engine] cannot open the log file in " + dataDir_ + "/logs");
     }
+    prefs_ = std::make_unique<Keepbox>(dataDir_);
+    Keepbox::SetCurrent(prefs_.get());
     RuntimeOptions runtimeOptions;
     runtimeOptions.seed = options_.seed;
     runtime_ = std::make_unique<Runtime>(runtimeOptions);
     SceneLoader::Install(*runtime_);
     gQuitRequested = false;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
 }
 
 Engine::~Engine() {
@@ -56,6 +58,9 @@ Engine::~Engine() {
     runtime_.reset();
     renderer_.reset();
     window_.reset();
+    // Saved last: the scene's OnDestroy steps may still write preferences.
+    prefs_->Save();
+    Keepbox::SetCurrent(nullptr);
     Log::CloseFile();
 }
 
@@ -74,6 +79,9 @@ bool Engine::StartDisplay() {
         window_->UpdateScreenSize();
         runtime_->GetSystem<sdl::SdlEventPump>();
         sdl::InstallSdlInput();
+        // Before the boot scene, so music that starts on load reaches the device. Without one the game
+        // runs muted after one warning.
+        runtime_->GetSystem<Mixer>().OpenDevice();
     } else if (!options_.screenshots.empty()) {
         // Headless screenshots draw with SDL's software renderer on a memory surface: no video subsystem.
         renderer_ = sdl::SdlRenderer::Offscreen(Screen::width(), Screen::height(), error);

@@ -2,6 +2,7 @@
 
 #include "engine/app/Options.h"
 #include "engine/core/Runtime.h"
+#include "engine/prefs/Keepbox.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +14,8 @@ namespace sdl {
 class SdlWindow;
 }
 
-/// The game executable's engine: options, data folder, logs, the boot scene and the frame loop.
+/// The game executable's engine: options, the data folder with its preference store (saved when the
+/// game ends, also on Ctrl+C), logs, the window and sound device, the boot scene and the frame loop.
 class Engine {
 public:
     /// Runs the game until it quits or `--frames` are done; returns the process exit code.
@@ -43,6 +45,7 @@ public:
 private:
     Options options_;
     std::string dataDir_;
+    std::unique_ptr<Keepbox> prefs_;
     std::unique_ptr<sdl::SdlWindow> window_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Runtime> runtime_;
