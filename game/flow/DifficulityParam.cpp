@@ -1,0 +1,15 @@
+#include "game/flow/DifficulityParam.h"
+
+namespace game {
+
+void DifficulityParam::Describe(engine::Fields<DifficulityParam>& fields) {
+    fields.Setting("bgSky", &DifficulityParam::bgSky)
+        .Setting("maskColor", &DifficulityParam::maskColor)
+        .Setting("bossHP", &DifficulityParam::bossHP)
+        .Setting("fallSpeed", &DifficulityParam::fallSpeed)
+        .Setting("eggSpawnProbability", &DifficulityParam::eggSpawnProbability)
+        .Setting("birdSpeed", &DifficulityParam::birdSpeed)
+        .Setting("bossShakeTimeBeforeAttack", &DifficulityParam::bossShakeTimeBeforeAttack);
+}
+
+}  // namespace game

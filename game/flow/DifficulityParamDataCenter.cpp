@@ -1,0 +1,23 @@
+#include "game/flow/DifficulityParamDataCenter.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "storage/AESHelper.h"
+
+namespace game {
+
+void DifficulityParamDataCenter::Describe(engine::Fields<DifficulityParamDataCenter>& fields) {
+    fields.Setting("difficulity", &DifficulityParamDataCenter::difficulity);
+}
+
+const DifficulityParam& DifficulityParamDataCenter::CurrentRow() const {
+    const int row = AESHelper::GetEncryptedInt("difficultyNum", 0);
+    if (row < 0 || static_cast<std::size_t>(row) >= difficulity.size()) {
+        throw std::out_of_range("difficultyNum " + std::to_string(row) + " names no row of the difficulty table (" +
+                                std::to_string(difficulity.size()) + " rows)");
+    }
+    return difficulity[static_cast<std::size_t>(row)];
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/Registry.h"
+#include "game/flow/DifficulityParam.h"
+
+namespace game {
+
+/// The difficulty table: one row per difficulty, indexed by the stored "difficultyNum" (row 0 Easy,
+/// row 1 Normal). A data asset (`{"asset": "Data/DifficultyParams"}`) shared by every component that
+/// needs a per-difficulty value; readers pick the row each time they need a value, nothing caches it.
+struct DifficulityParamDataCenter {
+    std::vector<DifficulityParam> difficulity;
+
+    /// The row of the stored difficulty choice ("difficultyNum", default 0), read now. A stored value
+    /// outside the table throws `std::out_of_range`, which ends the calling step with an error line.
+    const DifficulityParam& CurrentRow() const;
+
+    static void Describe(engine::Fields<DifficulityParamDataCenter>& fields);
+};
+
+}  // namespace game

@@ -1,0 +1,167 @@
+#include "game/flow/GameController.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
+
+namespace game {
+
+using engine::Ease;
+using engine::Tween;
+using engine::WaitForSeconds;
+
+ENGINE_COMPONENT(GameController)
+
+engine::Ref<GameController> GameController::instance_;
+
+void GameController::Describe(engine::Fields<GameController>& fields) {
+    fields.Setting("_uiCanvas", &GameController::_uiCanvas)
+        .Setting("_gameOverCanvas", &GameController::_gameOverCanvas)
+        .Setting("_gameOverButtonImage", &GameController::_gameOverButtonImage)
+        .Setting("_gameOverButtonTransform", &GameController::_gameOverButtonTransform)
+        .Setting("_cameraTransform", &GameController::_cameraTransform)
+        .Setting("_camera", &GameController::_camera)
+        .Setting("_sePlayer", &GameController::_sePlayer)
+        .Setting("rotatePlayer", &GameController::rotatePlayer)
+        .Setting("_letterboxController", &GameController::_letterboxController)
+        .Setting("_BGM1", &GameController::_BGM1)
+        .Setting("_BGM2", &GameController::_BGM2)
+        .Setting("_usagiFall", &GameController::_usagiFall)
+        .Setting("_usagiDestroy", &GameController::_usagiDestroy)
+        .Setting("_gameOver", &GameController::_gameOver)
+        .Setting("_serifOpening", &GameController::_serifOpening)
+        .Setting("_serifBossAppear", &GameController::_serifBossAppear)
+        .Setting("_successTransform", &GameController::_successTransform)
+        .Setting("_successImage", &GameController::_successImage)
+        .Setting("_successFlash", &GameController::_successFlash)
+        .Setting("_successParticle", &GameController::_successParticle)
+        .Setting("_bossDestroy", &GameController::_bossDestroy)
+        .Setting("_gekitaiSuccess", &GameController::_gekitaiSuccess)
+        .Private("_gameState", &GameController::_gameState)
+        .Private("_gameStateTimeElapsed", &GameController::_gameStateTimeElapsed)
+        .Call("GameOverAnimation", &GameController::GameOverAnimation);
+}
+
+void GameController::Awake() {
+    // The first live controller registers; a later duplicate removes its own object.
+    if (instance_ && instance_.Get() != this) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    instance_ = this;
+}
+
+void GameController::Start() { StartSequence(GameOpening()); }
+
+void GameController::Update() { _gameStateTimeElapsed += engine::Time::deltaTime(); }
+
+void GameController::SetState(GameState state) {
+    _gameState = state;
+    _gameStateTimeElapsed = 0.0f;
+}
+
+void GameController::PlayOnce(const std::shared_ptr<const engine::AudioClip>& clip) { _sePlayer->PlayOneShot(clip); }
+
+// The sequences below may run on another component (the boss, the succession object), so they reach the
+// controller through a Ref and end quietly if it is gone.
+
+engine::Sequence GameController::GameOpening() {
+    engine::Ref<GameController> self = this;
+    SetState(GameState::Opening);
+    _letterboxController->ShowLetterbox();
+    co_await WaitForSeconds(1.0f);
+    if (!self) co_return;
+    Tween::LocalMoveY(*_cameraTransform, 1.8f, 1.0f).SetEase(Ease::InOutQuad);
+    co_await WaitForSeconds(1.0f);
+    if (!self) co_return;
+    _serifOpening->SetEnabled(true);
+    co_await WaitForSeconds(3.0f);
+    if (!self) co_return;
+    _serifOpening->SetEnabled(false);
+    Tween::LocalMoveY(*_cameraTransform, 0.0f, 1.0f).SetEase(Ease::InOutQuad);
+    co_await WaitForSeconds(1.0f);
+    if (!self) co_return;
+    _letterboxController->HideLetterbox();
+    SetState(GameState::Main);
+}
+
+engine::Sequence GameController::BossAppearing() {
+    engine::Ref<GameController> self = this;
+    SetState(GameState::BossAppear);
+    _letterboxController->ShowLetterbox();
+    Tween::LocalMoveY(*_cameraTransform, 1.8f, 1.0f).SetEase(Ease::InOutQuad);
+    co_await WaitForSeconds(3.0f);
+    if (!self) co_return;
+    _serifBossAppear->SetEnabled(true);
+    co_await WaitForSeconds(1.0f);
+    if (!self) co_return;
+    _serifBossAppear->SetEnabled(false);
+    Tween::LocalMoveY(*_cameraTransform, 0.0f, 1.0f).SetEase(Ease::InOutQuad);
+    co_await WaitForSeconds(1.0f);
+    if (!self) co_return;
+    _letterboxController->HideLetterbox();
+    SetState(GameState::Main);
+}
+
+void GameController::GameOverAnimation() { StartSequence(GameOverSequence()); }
+
+engine::Sequence GameController::GameOverSequence() {
+    _uiCanvas->SetAlpha(0.0f);
+    co_await WaitForSeconds(1.0f);
+
+    Tween::Pitch(*_BGM1, 0.0f, 2.0f);
+    Tween::Pitch(*_BGM2, 0.0f, 2.0f);
+    Tween::LocalMoveY(*_cameraTransform, -10.0f, 1.0f).SetEase(Ease::InOutQuad);
+    co_await WaitForSeconds(1.0f);
+
+    SetState(GameState::GameOver);
+    PlayOnce(_usagiFall);
+    Tween::Scale(*rotatePlayer, 0.05f, 0.0f);
+    // Each half turn continues from where the last ended: an endless clockwise spin of 360° per second.
+    Tween::RotateZ(*rotatePlayer, -180.0f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, engine::LoopType::Incremental);
+    Tween::LocalMove(*rotatePlayer, {0.0f, -15.0f, 0.0f}, 3.0f).SetEase(Ease::InOutQuad);
+    co_await WaitForSeconds(3.0f);
+
+    Tween::ShakePosition(_camera->transform(), 1.0f, 3.0f, 10, 90.0f, true);
+    PlayOnce(_usagiDestroy);
+    co_await WaitForSeconds(2.0f);
+
+    _gameOverCanvas->SetAlpha(1.0f);
+    PlayOnce(_gameOver);
+    co_await WaitForSeconds(1.0f);
+
+    _gameOverButtonImage->SetEnabled(true);
+    Tween::LocalMoveY(*_gameOverButtonTransform, -670.0f, 0.1f).From(-770.0f).SetEase(Ease::OutQuad);
+    _gameOverCanvas->blocksRaycasts = true;
+}
+
+engine::Sequence GameController::EndingAnimation() {
+    if (_gameState == GameState::Ending) co_return;
+    engine::Ref<GameController> self = this;
+    SetState(GameState::Ending);
+    _letterboxController->ShowLetterbox();
+    Tween::LocalMoveY(*_cameraTransform, 1.8f, 1.0f).SetEase(Ease::InOutQuad);
+    PlayOnce(_bossDestroy);
+    Tween::Volume(*_BGM1, 0.0f, 4.0f);
+    Tween::Volume(*_BGM2, 0.0f, 4.0f);
+    co_await WaitForSeconds(4.0f);
+    if (!self) co_return;
+
+    PlayOnce(_gekitaiSuccess);
+    Tween::Fade(*_successImage, 0.0f, 0.0f);
+    Tween::Scale(*_successTransform, 2.0f, 0.0f);
+    Tween::Fade(*_successImage, 1.0f, 0.5f);
+    Tween::Scale(*_successTransform, 0.4f, 0.5f).SetEase(Ease::OutBounce);
+    co_await WaitForSeconds(0.1f);
+    if (!self) co_return;
+
+    _successParticle->Play();
+    Tween::Fade(*_successFlash, 1.0f, 0.1f);
+    co_await WaitForSeconds(0.1f);
+    if (!self) co_return;
+
+    Tween::Fade(*_successFlash, 0.0f, 0.1f);
+}
+
+}  // namespace game

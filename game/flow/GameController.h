@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "game/flow/GameState.h"
+#include "game/flow/LetterboxController.h"
+
+namespace game {
+
+/// The spine of one play in the game scene: it owns the `GameState`, counts the seconds spent in it and
+/// runs the sequences that move a play from state to state — the opening, a further boss's entrance,
+/// the loss and the win presentations. One per game scene, reached through `Instance()`.
+/// The speech lines and the victory banner are UI graphics (an image, or a text label drawn as one).
+class GameController : public engine::Component {
+public:
+    engine::Ref<engine::CanvasGroup> _uiCanvas;
+    engine::Ref<engine::CanvasGroup> _gameOverCanvas;
+    engine::Ref<engine::Image> _gameOverButtonImage;
+    engine::Ref<engine::Transform> _gameOverButtonTransform;
+    engine::Ref<engine::Transform> _cameraTransform;
+    engine::Ref<engine::Camera> _camera;
+    engine::Ref<engine::AudioSource> _sePlayer;
+    engine::Ref<engine::Transform> rotatePlayer;
+    engine::Ref<LetterboxController> _letterboxController;
+    engine::Ref<engine::AudioSource> _BGM1;
+    engine::Ref<engine::AudioSource> _BGM2;
+    std::shared_ptr<const engine::AudioClip> _usagiFall;
+    std::shared_ptr<const engine::AudioClip> _usagiDestroy;
+    std::shared_ptr<const engine::AudioClip> _gameOver;
+    engine::Ref<engine::Graphic> _serifOpening;
+    engine::Ref<engine::Graphic> _serifBossAppear;
+    engine::Ref<engine::Transform> _successTransform;
+    engine::Ref<engine::Graphic> _successImage;
+    engine::Ref<engine::Graphic> _successFlash;
+    engine::Ref<engine::ParticleSystem> _successParticle;
+    std::shared_ptr<const engine::AudioClip> _bossDestroy;
+    std::shared_ptr<const engine::AudioClip> _gekitaiSuccess;
+
+    /// The registered controller of the current game scene; a destroyed one counts as absent.
+    static engine::Ref<GameController> Instance() { return instance_; }
+
+    GameState gameState() const { return _gameState; }
+    /// Seconds of scaled time since the last state change.
+    float GameStateTimeElapsed() const { return _gameStateTimeElapsed; }
+
+    /// A further boss's entrance (5 s); the caller runs it on itself.
+    engine::Sequence BossAppearing();
+    /// Starts the loss presentation on the controller.
+    void GameOverAnimation();
+    /// The win presentation (about 4.2 s); started by the last boss on itself. Does nothing when the
+    /// play is already won.
+    engine::Sequence EndingAnimation();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    static void Describe(engine::Fields<GameController>& fields);
+
+private:
+    engine::Sequence GameOpening();
+    engine::Sequence GameOverSequence();
+    void SetState(GameState state);
+    void PlayOnce(const std::shared_ptr<const engine::AudioClip>& clip);
+
+    static engine::Ref<GameController> instance_;
+
+    GameState _gameState = GameState::Opening;
+    float _gameStateTimeElapsed = 0.0f;
+};
+
+}  // namespace game

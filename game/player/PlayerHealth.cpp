@@ -1,0 +1,21 @@
+#include "game/player/PlayerHealth.h"
+
+#include "engine/core/GameObject.h"
+
+namespace game {
+
+ENGINE_COMPONENT(PlayerHealth)
+
+void PlayerHealth::Describe(engine::Fields<PlayerHealth>& fields) {
+    fields.Setting("deathCanvas", &PlayerHealth::deathCanvas)
+        .Setting("playerDamageController", &PlayerHealth::playerDamageController)
+        .Call("TakeDamage", &PlayerHealth::TakeDamage);
+}
+
+void PlayerHealth::Start() {
+    if (engine::GameObject* canvas = deathCanvas.Get()) canvas->SetActive(false);
+}
+
+void PlayerHealth::TakeDamage() { playerDamageController->TakeDamage(); }
+
+}  // namespace game
