@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/common/AllocationCounter.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -17,7 +19,6 @@
 
 namespace {
 
-std::atomic<long long> gAllocations{0};
 
 constexpr int kBufferFrames = 1024;
 
@@ -43,7 +44,7 @@ void BM_MixBuffer(benchmark::State& state) {
     }
     std::vector<float> out(static_cast<std::size_t>(kBufferFrames * engine::Mixer::kChannels));
     long long buffers = 0;
-    const long long before = gAllocations.load();
+    const long long before = static_cast<long long>(benchsupport::allocations.load());
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         mixer.Mix(out.data(), kBufferFrames);
@@ -51,7 +52,7 @@ void BM_MixBuffer(benchmark::State& state) {
         ++buffers;
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const long long allocations = gAllocations.load() - before;
+    const long long allocations = static_cast<long long>(benchsupport::allocations.load()) - before;
     state.counters["allocs_per_buffer"] = static_cast<double>(allocations) / static_cast<double>(buffers);
     state.counters["voices"] = voices;
     // Seconds of mixing per second of sound: what share of the audio thread the mixer takes.
@@ -64,13 +65,3 @@ void BM_MixBuffer(benchmark::State& state) {
 BENCHMARK(BM_MixBuffer)->Arg(1)->Arg(16)->Arg(64);
 
 BENCHMARK_MAIN();
-
-// Counting replacements of the global allocation functions (the warning does not know they pair up).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -14,6 +14,8 @@
 #include "engine/testing/World.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/common/AllocationCounter.h"
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -27,21 +29,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-// All out of line, so that the compiler does not see free() meet a pointer from operator new.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -144,17 +131,15 @@ void RunEngine(benchmark::State& state, Result& result, StepOnce stepOnce) {
             stepOnce(scene);
         }
         state.ResumeTiming();
-        gAllocations = 0;
-        gCounting = true;
+        const std::uint64_t allocationsBefore = benchsupport::allocations.load();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kSteps; ++i) {
             scene.FlipMotors(i);
             stepOnce(scene);
         }
         const auto stop = std::chrono::steady_clock::now();
-        gCounting = false;
         state.PauseTiming();
-        Record(state, result, std::chrono::duration<double>(stop - start).count(), gAllocations.load());
+        Record(state, result, std::chrono::duration<double>(stop - start).count(), static_cast<long>(benchsupport::allocations.load() - allocationsBefore));
         state.ResumeTiming();
     }
 }
@@ -243,17 +228,15 @@ void BM_BareBox2D(benchmark::State& state) {
             scene->world.Step(kStep, 8, 3);
         }
         state.ResumeTiming();
-        gAllocations = 0;
-        gCounting = true;
+        const std::uint64_t allocationsBefore = benchsupport::allocations.load();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kSteps; ++i) {
             scene->FlipMotors(i);
             scene->world.Step(kStep, 8, 3);
         }
         const auto stop = std::chrono::steady_clock::now();
-        gCounting = false;
         state.PauseTiming();
-        Record(state, gBare, std::chrono::duration<double>(stop - start).count(), gAllocations.load());
+        Record(state, gBare, std::chrono::duration<double>(stop - start).count(), static_cast<long>(benchsupport::allocations.load() - allocationsBefore));
         scene.reset();
         state.ResumeTiming();
     }

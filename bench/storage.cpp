@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/common/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -16,7 +18,6 @@
 
 namespace {
 
-std::atomic<long long> gAllocations{0};
 
 constexpr const char* ManagerScene = R"({"objects": [{"name": "Keys", "components": [
     {"type": "EncryptionKeyManager", "encryptionKey": "bench-key-0123456789abcdefghijkl"}]}]})";
@@ -35,10 +36,10 @@ void BM_GetEncryptedInt(benchmark::State& state) {
     world.LoadSceneText(ManagerScene);
     game::AESHelper::SetEncryptedInt("langID", 1);
     game::AESHelper::GetEncryptedInt("langID", 0);  // first-call set-up out of the way
-    const long long before = gAllocations.load();
+    const long long before = static_cast<long long>(benchsupport::allocations.load());
     for (auto _ : state) benchmark::DoNotOptimize(game::AESHelper::GetEncryptedInt("langID", 0));
     state.counters["allocs_per_read"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(static_cast<long long>(benchsupport::allocations.load()) - before) / static_cast<double>(state.iterations());
 }
 
 // 10 labels of 10 reads each: 100 reads in one frame, with the frame loop around them.
@@ -58,13 +59,3 @@ BENCHMARK(BM_GetEncryptedInt);
 BENCHMARK(BM_HundredReadsPerFrame)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
-
-// Counting replacements of the global allocation functions (the warning does not know they pair up).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/crypto/Aes.h"
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/Bytes.h"
@@ -97,7 +98,7 @@ std::string AESHelper::Decrypt(std::string_view cipherText, std::string_view ent
     if (text.starts_with(Utf8ByteOrderMark)) text.erase(0, Utf8ByteOrderMark.size());
     // A wrong key passes the padding check about once in 256 tries; what it then gives is noise, which is
     // almost never UTF-8. Everything the store writes is, so noise is reported, not returned.
-    if (!detail::IsValidUtf8(text)) {
+    if (!engine::IsValidUtf8(text)) {
         throw StoredValueError("[AESHelper] the entry " + Quoted(entryKey) +
                                " does not decrypt to UTF-8 text under the current encryption key");
     }
@@ -150,7 +151,7 @@ float AESHelper::GetEncryptedFloat(std::string_view key, float defaultValue) {
 }
 
 void AESHelper::SetEncryptedString(std::string_view key, std::string_view value) {
-    if (!detail::IsValidUtf8(value)) {
+    if (!engine::IsValidUtf8(value)) {
         throw std::invalid_argument("[AESHelper] the value for " + Quoted(key) +
                                     " is not valid UTF-8 text; nothing was stored");
     }

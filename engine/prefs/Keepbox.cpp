@@ -1,6 +1,7 @@
 #include "engine/prefs/Keepbox.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -114,25 +115,6 @@ bool ReadAll(const fs::path& path, std::string& text) {
         text.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    return true;
-}
-
-// The JSON writer replaces what is not UTF-8; this tells beforehand, to warn about it.
-bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = byte < 0x80           ? 1
-                             : (byte >> 5) == 0x6  ? 2
-                             : (byte >> 4) == 0xE  ? 3
-                             : (byte >> 3) == 0x1E ? 4
-                                                   : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += length;
-    }
     return true;
 }
 

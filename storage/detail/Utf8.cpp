@@ -1,52 +1,10 @@
 #include "storage/detail/Utf8.h"
 
+#include "engine/core/Utf8.h"
+
 #include <cstdint>
 
 namespace game::detail {
-namespace {
-
-// The length of the well-formed sequence starting at `at`, or 0 when there is none.
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
-    auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(at);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    std::uint32_t min = 0;
-    std::uint32_t code = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        min = 0x80;
-        code = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        min = 0x800;
-        code = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        min = 0x10000;
-        code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(at + k) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(at + k) & 0x3Fu);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
-}  // namespace
-
-bool IsValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = SequenceLength(text, i);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
 
 std::string PadOrCutUtf16(std::string_view text, std::size_t units, char fill) {
     std::string out;
@@ -54,7 +12,7 @@ std::string PadOrCutUtf16(std::string_view text, std::size_t units, char fill) {
     std::size_t used = 0;
     std::size_t i = 0;
     while (i < text.size() && used < units) {
-        std::size_t length = SequenceLength(text, i);
+        std::size_t length = engine::Utf8SequenceLength(text, i);
         if (length == 0) length = 1;
         const std::size_t width = length == 4 ? 2 : 1;
         if (used + width > units) {

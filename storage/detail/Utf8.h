@@ -6,10 +6,6 @@
 
 namespace game::detail {
 
-/// True when `text` is well-formed UTF-8: no stray continuation bytes, no truncated, overlong or
-/// surrogate sequences, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view text);
-
 /// `text` extended on the right with `fill` to `units` UTF-16 code units, then cut to its first `units`
 /// units: what the key text of the encryption key manager becomes. A character above U+FFFF counts two
 /// units; when the cut falls between its two halves, the lone first half is written as U+FFFD, which is
