@@ -44,28 +44,54 @@ bool ContactRecorder::IsTouching(Handle a, Handle b) const {
     return Find(a, b) != nullptr;
 }
 
+namespace {
+
+// The two colliders of a contact, their pair key (ordered handles) and the event they would make.
+struct ContactSides {
+    b2Fixture* fixtureA;
+    b2Fixture* fixtureB;
+    Collider2D* a;
+    Collider2D* b;
+    Handle low;
+    Handle high;
+
+    explicit ContactSides(b2Contact* contact)
+        : fixtureA(contact->GetFixtureA()),
+          fixtureB(contact->GetFixtureB()),
+          a(ColliderOf(fixtureA)),
+          b(ColliderOf(fixtureB)) {
+        if (!a || !b) return;
+        low = a->handle();
+        high = b->handle();
+        Order(low, high);
+    }
+    bool valid() const { return a && b; }
+    ContactEvent Event(bool enter) const {
+        ContactEvent event;
+        event.a = a;
+        event.b = b;
+        event.bodyA = a->attachedRigidbody();
+        event.bodyB = b->attachedRigidbody();
+        event.enter = enter;
+        event.trigger = fixtureA->IsSensor() || fixtureB->IsSensor();
+        return event;
+    }
+};
+
+}  // namespace
+
 void ContactRecorder::BeginContact(b2Contact* contact) {
-    b2Fixture* fixtureA = contact->GetFixtureA();
-    b2Fixture* fixtureB = contact->GetFixtureB();
-    Collider2D* a = ColliderOf(fixtureA);
-    Collider2D* b = ColliderOf(fixtureB);
-    if (!a || !b) return;
-    Handle low = a->handle();
-    Handle high = b->handle();
-    Order(low, high);
-    if (TouchingPair* pair = Find(low, high)) {
+    const ContactSides sides(contact);
+    if (!sides.valid()) return;
+    if (TouchingPair* pair = Find(sides.low, sides.high)) {
         ++pair->fixturePairs;
         return;
     }
-    touching_.push_back({low, high, 1});
+    touching_.push_back({sides.low, sides.high, 1});
 
-    ContactEvent event;
-    event.a = a;
-    event.b = b;
-    event.bodyA = a->attachedRigidbody();
-    event.bodyB = b->attachedRigidbody();
-    event.enter = true;
-    event.trigger = fixtureA->IsSensor() || fixtureB->IsSensor();
+    ContactEvent event = sides.Event(true);
+    b2Fixture* fixtureA = sides.fixtureA;
+    b2Fixture* fixtureB = sides.fixtureB;
     b2Body* bodyA = fixtureA->GetBody();
     b2Body* bodyB = fixtureB->GetBody();
     if (!event.trigger) {
@@ -87,29 +113,17 @@ void ContactRecorder::BeginContact(b2Contact* contact) {
 }
 
 void ContactRecorder::EndContact(b2Contact* contact) {
-    b2Fixture* fixtureA = contact->GetFixtureA();
-    b2Fixture* fixtureB = contact->GetFixtureB();
-    Collider2D* a = ColliderOf(fixtureA);
-    Collider2D* b = ColliderOf(fixtureB);
-    if (!a || !b) return;
-    Handle low = a->handle();
-    Handle high = b->handle();
-    Order(low, high);
-    TouchingPair* pair = Find(low, high);
+    const ContactSides sides(contact);
+    if (!sides.valid()) return;
+    TouchingPair* pair = Find(sides.low, sides.high);
     if (!pair) return;
     if (--pair->fixturePairs > 0) return;
     *pair = touching_.back();
     touching_.pop_back();
 
-    ContactEvent event;
-    event.a = a;
-    event.b = b;
-    event.bodyA = a->attachedRigidbody();
-    event.bodyB = b->attachedRigidbody();
-    event.enter = false;
-    event.trigger = fixtureA->IsSensor() || fixtureB->IsSensor();
+    ContactEvent event = sides.Event(false);
     event.relativeVelocity =
-        FromB2(fixtureB->GetBody()->GetLinearVelocity() - fixtureA->GetBody()->GetLinearVelocity());
+        FromB2(sides.fixtureB->GetBody()->GetLinearVelocity() - sides.fixtureA->GetBody()->GetLinearVelocity());
     events_.push_back(event);
 }
 
