@@ -260,10 +260,12 @@ TEST_F(KeepboxTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
 }
 
 TEST_F(KeepboxTest, AsideNameTakenGetsANumericSuffix) {
-    // Take the names of this second and the next few, so the load below finds its own name taken.
+    // Take the names from a second before this one (std::time reads a coarser clock that may lag) to
+    // two minutes on, so the load below finds its own name taken however slowly a loaded machine gets
+    // there.
     auto now = std::chrono::system_clock::now();
     std::vector<std::string> taken;
-    for (int second = 0; second < 5; ++second) {
+    for (int second = -1; second < 120; ++second) {
         std::time_t time = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(second));
         std::tm tm{};
         gmtime_r(&time, &tm);
