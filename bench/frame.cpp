@@ -1,14 +1,13 @@
 // The frame loop's own bookkeeping: a scene of updating components and waiting sequences, stepped
 // frame by frame. Reports time per frame and heap allocations per frame (the loop should make none).
 
-#include <benchmark/benchmark.h>
-
-#include "bench/common/AllocationCounter.h"
-
-
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/testing/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include "bench/common/AllocationCounter.h"
 
 namespace {
 
@@ -66,4 +65,3 @@ void BM_SteadyFrame(benchmark::State& state) {
 BENCHMARK(BM_SteadyFrame)->Arg(100)->Arg(1000);
 
 BENCHMARK_MAIN();
-

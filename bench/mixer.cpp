@@ -8,8 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/common/AllocationCounter.h"
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -17,8 +15,9 @@
 #include <new>
 #include <vector>
 
-namespace {
+#include "bench/common/AllocationCounter.h"
 
+namespace {
 
 constexpr int kBufferFrames = 1024;
 

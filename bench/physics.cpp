@@ -14,8 +14,6 @@
 #include "engine/testing/World.h"
 
 #include <benchmark/benchmark.h>
-
-#include "bench/common/AllocationCounter.h"
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -29,6 +27,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/common/AllocationCounter.h"
 
 namespace {
 
@@ -139,7 +138,8 @@ void RunEngine(benchmark::State& state, Result& result, StepOnce stepOnce) {
         }
         const auto stop = std::chrono::steady_clock::now();
         state.PauseTiming();
-        Record(state, result, std::chrono::duration<double>(stop - start).count(), static_cast<long>(benchsupport::allocations.load() - allocationsBefore));
+        Record(state, result, std::chrono::duration<double>(stop - start).count(),
+               static_cast<long>(benchsupport::allocations.load() - allocationsBefore));
         state.ResumeTiming();
     }
 }
@@ -236,7 +236,8 @@ void BM_BareBox2D(benchmark::State& state) {
         }
         const auto stop = std::chrono::steady_clock::now();
         state.PauseTiming();
-        Record(state, gBare, std::chrono::duration<double>(stop - start).count(), static_cast<long>(benchsupport::allocations.load() - allocationsBefore));
+        Record(state, gBare, std::chrono::duration<double>(stop - start).count(),
+               static_cast<long>(benchsupport::allocations.load() - allocationsBefore));
         scene.reset();
         state.ResumeTiming();
     }

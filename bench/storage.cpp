@@ -9,15 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/common/AllocationCounter.h"
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
 
-namespace {
+#include "bench/common/AllocationCounter.h"
 
+namespace {
 
 constexpr const char* ManagerScene = R"({"objects": [{"name": "Keys", "components": [
     {"type": "EncryptionKeyManager", "encryptionKey": "bench-key-0123456789abcdefghijkl"}]}]})";
@@ -39,7 +38,8 @@ void BM_GetEncryptedInt(benchmark::State& state) {
     const long long before = static_cast<long long>(benchsupport::allocations.load());
     for (auto _ : state) benchmark::DoNotOptimize(game::AESHelper::GetEncryptedInt("langID", 0));
     state.counters["allocs_per_read"] =
-        static_cast<double>(static_cast<long long>(benchsupport::allocations.load()) - before) / static_cast<double>(state.iterations());
+        static_cast<double>(static_cast<long long>(benchsupport::allocations.load()) - before) /
+        static_cast<double>(state.iterations());
 }
 
 // 10 labels of 10 reads each: 100 reads in one frame, with the frame loop around them.

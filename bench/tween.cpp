@@ -8,14 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/common/AllocationCounter.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "bench/common/AllocationCounter.h"
 
 namespace {
 
@@ -44,8 +43,8 @@ void TweenPass(benchmark::State& state) {
         world.Step(1);
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(benchsupport::allocations.load() - before) / static_cast<double>(frames));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(benchsupport::allocations.load() - before) /
+                                                        static_cast<double>(frames));
     // Not 0: shows the counting hook is live.
     state.counters["allocs/setup"] = static_cast<double>(before - atSetup);
     state.counters["tweens"] = static_cast<double>(Tween::ActiveCount());

@@ -15,8 +15,8 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -73,8 +73,8 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             std::string_view spec = v;
             auto colon = spec.find(':');
             Screenshot shot{0, ""};
-            if (colon == std::string_view::npos || !ParseNumber(spec.substr(0, colon), shot.frame) ||
-                shot.frame < 1 || colon + 1 >= spec.size()) {
+            if (colon == std::string_view::npos || !ParseNumber(spec.substr(0, colon), shot.frame) || shot.frame < 1 ||
+                colon + 1 >= spec.size()) {
                 error = "--screenshot needs FRAME:FILE with a frame of 1 or more, not '" + std::string(spec) + "'";
                 return std::nullopt;
             }

@@ -9,13 +9,13 @@ namespace engine {
 
 /// The command line of the game executable.
 struct Options {
-    std::string dataDir;      // --data-dir D
-    bool headless = false;    // --headless
-    long long frames = -1;    // --frames N: stop after N frames (-1: run until quit)
-    float dt = 0.0f;          // --dt S: fixed frame time; 0 uses the wall clock (headless: 1/60)
-    std::uint32_t seed = 0;   // --seed N
-    std::string scene;        // --scene PATH: boot this scene instead of the start-up scene
-    bool autoplay = false;    // --autoplay
+    std::string dataDir;     // --data-dir D
+    bool headless = false;   // --headless
+    long long frames = -1;   // --frames N: stop after N frames (-1: run until quit)
+    float dt = 0.0f;         // --dt S: fixed frame time; 0 uses the wall clock (headless: 1/60)
+    std::uint32_t seed = 0;  // --seed N
+    std::string scene;       // --scene PATH: boot this scene instead of the start-up scene
+    bool autoplay = false;   // --autoplay
     struct Screenshot {
         long long frame;
         std::string file;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <type_traits>
-
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/core/Culture.h"
+#include "engine/core/Math.h"
+
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include "engine/core/Culture.h"
-#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -21,15 +21,11 @@ std::string ToText(double value);
 std::string ToText(Vec2 value);
 std::string ToText(Vec3 value);
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-std::string ToText(T value) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) std::string ToText(T value) {
     return Culture::FormatInt(static_cast<std::int64_t>(value));
 }
 template <class E>
-    requires std::is_enum_v<E>
-std::string ToText(E value) {
-    return ToText(static_cast<std::underlying_type_t<E>>(value));
-}
+requires std::is_enum_v<E> std::string ToText(E value) { return ToText(static_cast<std::underlying_type_t<E>>(value)); }
 
 namespace detail {
 std::string FormatIndexed(std::string_view pattern, const std::vector<std::string>& texts,

@@ -25,9 +25,7 @@ GameObject& GameObject::CreateIn(Scene& scene, std::string name) {
     return ref;
 }
 
-GameObject& GameObject::Create(std::string name) {
-    return CreateIn(Runtime::Current().activeScene(), std::move(name));
-}
+GameObject& GameObject::Create(std::string name) { return CreateIn(Runtime::Current().activeScene(), std::move(name)); }
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = transform_; t; t = t->parent_) {

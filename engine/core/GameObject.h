@@ -1,14 +1,14 @@
 #pragma once
 
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
-#include "engine/core/Ref.h"
 
 namespace engine {
 

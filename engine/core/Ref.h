@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/core/Object.h"
+#include "engine/core/TypeName.h"
+
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
-
-#include "engine/core/Object.h"
-#include "engine/core/TypeName.h"
 
 namespace engine {
 
@@ -32,8 +32,8 @@ public:
     Ref(T& target) : Ref(&target) {}  // NOLINT
 
     template <class U>
-        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT: upcasts are implicit
+    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& other)
+        : Ref(other.Get()) {}  // NOLINT: upcasts are implicit
 
     T* Get() const {
         Object* object = detail::HandleTable::Resolve(handle_);
@@ -54,7 +54,9 @@ public:
 private:
     T& Checked() const {
         T* target = Get();
-        if (!target) throw MissingReferenceException("The object of type " + TypeLabel() + " has been destroyed or was never set.");
+        if (!target)
+            throw MissingReferenceException("The object of type " + TypeLabel() +
+                                            " has been destroyed or was never set.");
         return *target;
     }
     static std::string TypeLabel();

@@ -1,11 +1,11 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
-
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
 
 namespace engine {
 namespace {
@@ -47,8 +47,7 @@ Runtime::Runtime(RuntimeOptions options)
       activeScene_(std::make_unique<Scene>("Untitled", "")),
       carriedScene_(std::make_unique<Scene>("DontDestroyOnLoad", "")),
       startedAt_(std::chrono::steady_clock::now()),
-      random_(options.seed != 0 ? options.seed
-                                : static_cast<std::uint32_t>(startedAt_.time_since_epoch().count())) {
+      random_(options.seed != 0 ? options.seed : static_cast<std::uint32_t>(startedAt_.time_since_epoch().count())) {
     activeScene_->live_ = true;
     carriedScene_->live_ = true;
     previous_ = gCurrent;

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/System.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -9,11 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Sequence.h"
-#include "engine/core/System.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #include "engine/core/Transform.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 

@@ -1,8 +1,7 @@
 #include "engine/core/TypeName.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -20,7 +19,7 @@ std::unordered_map<std::type_index, std::string>& Names() {
 std::string DemangledTypeName(const char* mangled) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                      std::free);
+                                                     std::free);
     return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
 }
 

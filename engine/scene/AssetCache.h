@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/core/System.h"
+
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <utility>
-
-#include "engine/core/System.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/core/Runtime.h"
+#include "engine/scene/AssetCache.h"
+#include "engine/scene/Registry.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "engine/core/Runtime.h"
-#include "engine/scene/AssetCache.h"
-#include "engine/scene/Registry.h"
 
 namespace engine {
 
@@ -82,9 +82,7 @@ struct FieldCodec<std::shared_ptr<T>> {
         if (!asset) return context.Error(error);
         out = std::move(asset);
     }
-    static Json Write(const std::shared_ptr<T>& value) {
-        return value ? FieldCodec<T>::Write(*value) : Json(nullptr);
-    }
+    static Json Write(const std::shared_ptr<T>& value) { return value ? FieldCodec<T>::Write(*value) : Json(nullptr); }
 };
 
 }  // namespace engine

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/LoadContext.h"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -7,12 +13,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Transform.h"
-#include "engine/scene/LoadContext.h"
 
 namespace engine {
 
@@ -35,7 +35,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = requires { EnumNames<E>::values; };
+concept NamedEnum = requires {
+    EnumNames<E>::values;
+};
 
 namespace detail {
 const char* JsonKind(const Json& value);
@@ -48,7 +50,8 @@ Component* FindComponentByTypeName(GameObject& object, std::string_view typeName
 template <>
 struct FieldCodec<bool> {
     static void Read(const Json& value, bool& out, LoadContext& context) {
-        if (!value.is_boolean()) return context.Error(std::string("expected true or false, found ") + detail::JsonKind(value));
+        if (!value.is_boolean())
+            return context.Error(std::string("expected true or false, found ") + detail::JsonKind(value));
         out = value.get<bool>();
     }
     static Json Write(bool value) { return value; }
@@ -57,7 +60,8 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& value, T& out, LoadContext& context) {
-        if (!value.is_number_integer()) return context.Error(std::string("expected an integer, found ") + detail::JsonKind(value));
+        if (!value.is_number_integer())
+            return context.Error(std::string("expected an integer, found ") + detail::JsonKind(value));
         out = value.get<T>();
     }
     static Json Write(T value) { return value; }
@@ -66,7 +70,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const Json& value, T& out, LoadContext& context) {
-        if (!value.is_number()) return context.Error(std::string("expected a number, found ") + detail::JsonKind(value));
+        if (!value.is_number())
+            return context.Error(std::string("expected a number, found ") + detail::JsonKind(value));
         out = value.get<T>();
     }
     static Json Write(T value) { return value; }
@@ -75,7 +80,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <>
 struct FieldCodec<std::string> {
     static void Read(const Json& value, std::string& out, LoadContext& context) {
-        if (!value.is_string()) return context.Error(std::string("expected a string, found ") + detail::JsonKind(value));
+        if (!value.is_string())
+            return context.Error(std::string("expected a string, found ") + detail::JsonKind(value));
         out = value.get<std::string>();
     }
     static Json Write(const std::string& value) { return value; }
@@ -95,7 +101,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 return context.Error("unknown value \"" + value.get<std::string>() + "\"");
             }
         }
-        if (!value.is_number_integer()) return context.Error(std::string("expected an enum value, found ") + detail::JsonKind(value));
+        if (!value.is_number_integer())
+            return context.Error(std::string("expected an enum value, found ") + detail::JsonKind(value));
         out = static_cast<E>(value.get<std::underlying_type_t<E>>());
     }
     static Json Write(E value) {
@@ -149,7 +156,8 @@ struct FieldCodec<std::vector<T>> {
 
 namespace detail {
 /// Reads {"ref": "<id>"} (or null) and calls `assign` with the object once every object exists.
-void ReadObjectRef(const Json& value, LoadContext& context, const std::function<void(GameObject*, LoadContext&)>& assign);
+void ReadObjectRef(const Json& value, LoadContext& context,
+                   const std::function<void(GameObject*, LoadContext&)>& assign);
 }  // namespace detail
 
 /// An object reference {"ref": "<id>"}; for a component also {"ref": "<id>", "component": "Boss"}
@@ -179,11 +187,13 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
                     found = object->GetComponent<T>();
                 } else if (Component* named = detail::FindComponentByTypeName(*object, componentName)) {
                     found = dynamic_cast<T*>(named);
-                    if (!found) return ctx.Error("the component " + componentName + " on '" + object->name() +
-                                                 "' is not a " + RegisteredName());
+                    if (!found)
+                        return ctx.Error("the component " + componentName + " on '" + object->name() + "' is not a " +
+                                         RegisteredName());
                 }
-                if (!found) return ctx.Error("'" + object->name() + "' has no " +
-                                             (componentName.empty() ? RegisteredName() : componentName));
+                if (!found)
+                    return ctx.Error("'" + object->name() + "' has no " +
+                                     (componentName.empty() ? RegisteredName() : componentName));
                 *target = found;
             }
         });
@@ -202,7 +212,9 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
 
 /// A plain record with `static void Describe(Fields<T>&)`: a JSON object of its fields.
 template <class T>
-concept Record = !std::is_base_of_v<Component, T> && requires(Fields<T>& fields) { T::Describe(fields); };
+concept Record = !std::is_base_of_v<Component, T> && requires(Fields<T> & fields) {
+    T::Describe(fields);
+};
 
 template <Record T>
 struct FieldCodec<T> {

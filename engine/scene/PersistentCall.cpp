@@ -36,7 +36,8 @@ void FieldCodec<PersistentCall>::Read(const Json& value, PersistentCall& out, Lo
     }
     for (const auto& [name, item] : value.items()) {
         (void)item;
-        if (name != "target" && name != "call" && name != "arg") return context.Error("unknown key '" + name + "' in a call");
+        if (name != "target" && name != "call" && name != "arg")
+            return context.Error("unknown key '" + name + "' in a call");
     }
     out.call = value["call"].get<std::string>();
     out.arg = value.contains("arg") ? value["arg"] : Json(nullptr);

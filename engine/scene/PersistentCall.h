@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/core/Ref.h"
+#include "engine/scene/Registry.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "engine/core/Ref.h"
-#include "engine/scene/Registry.h"
 
 namespace engine {
 

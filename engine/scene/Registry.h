@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/core/Component.h"
+#include "engine/core/TypeName.h"
+#include "engine/scene/LoadContext.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,10 +11,6 @@
 #include <string_view>
 #include <typeinfo>
 #include <vector>
-
-#include "engine/core/Component.h"
-#include "engine/core/TypeName.h"
-#include "engine/scene/LoadContext.h"
 
 namespace engine {
 
@@ -52,7 +52,9 @@ template <class T>
 class Fields;
 
 template <class T>
-concept Describable = requires(Fields<T>& fields) { T::Describe(fields); };
+concept Describable = requires(Fields<T>& fields) {
+    T::Describe(fields);
+};
 
 /// Every component type that scene files may name. Types register once, from a static initialiser in
 /// their source file (`ENGINE_COMPONENT(BallGenerator)`).
@@ -109,9 +111,8 @@ public:
     /// An operation scene data may call: no argument, or one int, float, bool or string.
     template <class R>
     Fields& Call(const char* name, R (T::*method)()) {
-        set_.calls.push_back({name, CallArg::None, [method](Component& target, const Json&) {
-                                  (static_cast<T&>(target).*method)();
-                              }});
+        set_.calls.push_back(
+            {name, CallArg::None, [method](Component& target, const Json&) { (static_cast<T&>(target).*method)(); }});
         return *this;
     }
     template <class R, class A>
@@ -132,15 +133,20 @@ private:
         info.read = [member](void* owner, const Json& value, LoadContext& context) {
             FieldCodec<M>::Read(value, static_cast<T*>(owner)->*member, context);
         };
-        info.write = [member](const void* owner) { return FieldCodec<M>::Write(static_cast<const T*>(owner)->*member); };
+        info.write = [member](const void* owner) {
+            return FieldCodec<M>::Write(static_cast<const T*>(owner)->*member);
+        };
         set_.fields.push_back(std::move(info));
     }
 
     template <class A>
     static constexpr CallArg ArgKind() {
-        if constexpr (std::is_same_v<A, bool>) return CallArg::Bool;
-        else if constexpr (std::is_integral_v<A>) return CallArg::Int;
-        else if constexpr (std::is_floating_point_v<A>) return CallArg::Float;
+        if constexpr (std::is_same_v<A, bool>)
+            return CallArg::Bool;
+        else if constexpr (std::is_integral_v<A>)
+            return CallArg::Int;
+        else if constexpr (std::is_floating_point_v<A>)
+            return CallArg::Float;
         else {
             static_assert(std::is_same_v<A, std::string>, "scene calls take an int, float, bool or std::string");
             return CallArg::String;
@@ -186,8 +192,8 @@ const FieldSet& RecordFields() {
 #define ENGINE_DETAIL_CONCAT2(a, b) a##b
 #define ENGINE_DETAIL_CONCAT(a, b) ENGINE_DETAIL_CONCAT2(a, b)
 /// Registers a component type under its own name; use once, at namespace scope in its source file.
-#define ENGINE_COMPONENT(Type)                                                                            \
-    namespace {                                                                                           \
+#define ENGINE_COMPONENT(Type)                                                                             \
+    namespace {                                                                                            \
     [[maybe_unused]] const ::engine::ComponentType& ENGINE_DETAIL_CONCAT(kRegisteredComponent, __LINE__) = \
-        ::engine::ComponentRegistry::Instance().Register<Type>(#Type);                                    \
+        ::engine::ComponentRegistry::Instance().Register<Type>(#Type);                                     \
     }

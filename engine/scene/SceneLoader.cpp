@@ -1,11 +1,11 @@
 #include "engine/scene/SceneLoader.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
 #include <fstream>
 #include <map>
 #include <sstream>
-
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
 
 namespace engine {
 namespace {
@@ -46,8 +46,8 @@ void ReadTransform(const Json& value, Transform& transform, LoadContext& context
     context.SetKey(key);
 }
 
-void ReadComponentSettings(const ComponentType& type, Component& component, const Json& settings,
-                           LoadContext& context, bool allowEnabled) {
+void ReadComponentSettings(const ComponentType& type, Component& component, const Json& settings, LoadContext& context,
+                           bool allowEnabled) {
     for (const auto& [name, item] : settings.items()) {
         if (name == "type") continue;
         context.SetKey(type.name + "." + name);
@@ -96,8 +96,10 @@ GameObject* BuildPrefabInstance(const Json& description, Transform* parent, Load
         context.SetKey(name);
         if (name == "prefab" || name == "children") continue;
         if (name == "id") {
-            if (item.is_string()) context.AddObject(item.get<std::string>(), *root);
-            else context.Error("an id is a string");
+            if (item.is_string())
+                context.AddObject(item.get<std::string>(), *root);
+            else
+                context.Error("an id is a string");
         } else if (name == "name") {
             std::string text;
             FieldCodec<std::string>::Read(item, text, context);
@@ -167,8 +169,10 @@ GameObject* BuildObject(const Json& description, Transform* parent, LoadContext&
         if (key == "name" || key == "components" || key == "children") {
             if (key == "name" && !item.is_string()) context.Error("a name is a string");
         } else if (key == "id") {
-            if (item.is_string()) context.AddObject(item.get<std::string>(), object);
-            else context.Error("an id is a string");
+            if (item.is_string())
+                context.AddObject(item.get<std::string>(), object);
+            else
+                context.Error("an id is a string");
         } else if (key == "tag") {
             std::string tag;
             FieldCodec<std::string>::Read(item, tag, context);
@@ -341,7 +345,7 @@ std::shared_ptr<const Prefab> LoadPrefab(const std::string& path, std::string& e
 }
 
 void FieldCodec<std::shared_ptr<const Prefab>>::Read(const Json& value, std::shared_ptr<const Prefab>& out,
-                                                      LoadContext& context) {
+                                                     LoadContext& context) {
     if (value.is_null()) {
         out = nullptr;
         return;
@@ -389,7 +393,8 @@ GameObject* Instantiate(const Prefab& prefab, Vec3 position, float rotationZ, Tr
     return root;
 }
 
-GameObject* Instantiate(const std::shared_ptr<const Prefab>& prefab, Vec3 position, float rotationZ, Transform* parent) {
+GameObject* Instantiate(const std::shared_ptr<const Prefab>& prefab, Vec3 position, float rotationZ,
+                        Transform* parent) {
     if (!prefab) {
         Log::Error("[Scene] Instantiate was given no template");
         return nullptr;

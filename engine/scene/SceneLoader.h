@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
+#include "engine/scene/Assets.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "engine/core/Math.h"
-#include "engine/core/Runtime.h"
-#include "engine/scene/Assets.h"
 
 namespace engine {
 

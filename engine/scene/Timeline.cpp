@@ -1,16 +1,18 @@
 #include "engine/scene/Timeline.h"
 
-#include <algorithm>
-
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+
+#include <algorithm>
 
 namespace engine {
 
 ENGINE_COMPONENT(Timeline)
 
 void Timeline::Describe(Fields<Timeline>& fields) {
-    fields.Setting("entries", &Timeline::entries).Setting("playOnStart", &Timeline::playOnStart).Call("Play", &Timeline::Play);
+    fields.Setting("entries", &Timeline::entries)
+        .Setting("playOnStart", &Timeline::playOnStart)
+        .Call("Play", &Timeline::Play);
 }
 
 void Timeline::Start() {
@@ -29,7 +31,8 @@ Sequence Timeline::Run() {
     const double startedAt = Time::timeAsDouble();
     for (const Entry* entry : order) {
         const double due = startedAt + entry->time;
-        if (Time::timeAsDouble() + 1.0e-5 < due) co_await WaitForSeconds(static_cast<float>(due - Time::timeAsDouble()));
+        if (Time::timeAsDouble() + 1.0e-5 < due)
+            co_await WaitForSeconds(static_cast<float>(due - Time::timeAsDouble()));
         entry->action.Invoke();
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/scene/PersistentCall.h"
+
+#include <vector>
 
 namespace engine {
 

@@ -1,13 +1,15 @@
 #include "engine/testing/World.h"
 
-#include <cmath>
-
 #include "engine/scene/SceneLoader.h"
+
+#include <cmath>
 
 namespace engine::testing {
 
 World::World(WorldOptions options) : deltaTime_(options.deltaTime), quiet_(options.quiet) {
-    sink_ = Log::AddSink([this](LogLevel level, std::string_view text) { logs_.push_back({level, std::string(text)}); });
+    sink_ = Log::AddSink([this](LogLevel level, std::string_view text) {
+        logs_.push_back({level, std::string(text)});
+    });
     if (quiet_) Log::SetStderrEnabled(false);
     RuntimeOptions runtimeOptions;
     runtimeOptions.seed = options.seed == 0 ? 1 : options.seed;
@@ -32,9 +34,7 @@ void World::Step(int frames) {
     }
 }
 
-void World::Advance(float seconds) {
-    Step(static_cast<int>(std::lround(static_cast<double>(seconds) / deltaTime_)));
-}
+void World::Advance(float seconds) { Step(static_cast<int>(std::lround(static_cast<double>(seconds) / deltaTime_))); }
 
 bool World::LoadSceneText(std::string_view json, const std::string& name) {
     std::string error;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Keepbox.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -7,10 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
-#include "engine/prefs/Keepbox.h"
 
 namespace engine::testing {
 

@@ -1,9 +1,9 @@
 #include "game/flow/DifficulityParamDataCenter.h"
 
+#include "storage/AESHelper.h"
+
 #include <stdexcept>
 #include <string>
-
-#include "storage/AESHelper.h"
 
 namespace game {
 

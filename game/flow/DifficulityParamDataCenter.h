@@ -1,9 +1,10 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/scene/Registry.h"
+
 #include "game/flow/DifficulityParam.h"
+
+#include <vector>
 
 namespace game {
 

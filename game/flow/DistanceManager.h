@@ -1,12 +1,13 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+
 #include "game/player/PlayerDamageController.h"
+
+#include <vector>
 
 namespace game {
 

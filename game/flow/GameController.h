@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
@@ -11,8 +9,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+
 #include "game/flow/GameState.h"
 #include "game/flow/LetterboxController.h"
+
+#include <memory>
 
 namespace game {
 

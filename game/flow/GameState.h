@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/scene/FieldCodec.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
-
-#include "engine/scene/FieldCodec.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "game/player/PlayerDamageController.h"
 
 #include "engine/core/Time.h"
+
 #include "game/flow/GameController.h"
 
 namespace game {

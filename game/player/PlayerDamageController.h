@@ -1,14 +1,15 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Registry.h"
+
 #include "game/flow/DifficulityParamDataCenter.h"
 #include "game/player/CameraShake.h"
+
+#include <memory>
 
 namespace game {
 

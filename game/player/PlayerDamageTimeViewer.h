@@ -1,11 +1,12 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Registry.h"
+
 #include "game/player/PlayerDamageController.h"
+
+#include <vector>
 
 namespace game {
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/scene/Registry.h"
+
 #include "game/player/PlayerDamageController.h"
 
 namespace game {

@@ -1,13 +1,14 @@
 #include "game/score/ScoreManager.h"
 
-#include <climits>
-
 #include "engine/core/Format.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
+
 #include "game/flow/GameController.h"
+
+#include <climits>
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/scene/Registry.h"
+
+#include <string>
+#include <vector>
 
 namespace testsupport {
 

@@ -1,15 +1,16 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/World.h"
+
 #include "game/eggs/Egg.h"
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
 #include "game/score/ScoreManager.h"
 #include "storage/AESHelper.h"
+
+#include <gtest/gtest.h>
 
 using engine::GameObject;
 using engine::Vec2;

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/testing/World.h"
+
+#include <gtest/gtest.h>
+
 #include "tests/common/Probe.h"
 
 using engine::GameObject;
@@ -22,9 +23,7 @@ protected:
     World world;
 };
 
-Probe& AddProbe(GameObject& object, const std::string& label) {
-    return object.AddComponent<Probe>(label);
-}
+Probe& AddProbe(GameObject& object, const std::string& label) { return object.AddComponent<Probe>(label); }
 
 // Creates an object with a probe during its first Update.
 class SpawnOnUpdate : public engine::Component {
@@ -49,9 +48,10 @@ TEST_F(Lifecycle, EveryAwakeOfALoadedSceneRunsBeforeAnyStart) {
         {"name": "A", "components": [{"type": "Probe", "label": "A"}]},
         {"name": "B", "components": [{"type": "Probe", "label": "B"}],
          "children": [{"name": "C", "components": [{"type": "Probe", "label": "C"}]}]}
-    ]})")) << world.LogText();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"Awake A", "OnEnable A", "Awake B", "OnEnable B", "Awake C",
-                                                "OnEnable C"}));
+    ]})"))
+        << world.LogText();
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"Awake A", "OnEnable A", "Awake B", "OnEnable B", "Awake C", "OnEnable C"}));
     world.Step();
     EXPECT_EQ(Take(), (std::vector<std::string>{"Start A", "Start B", "Start C", "Update A", "Update B", "Update C",
                                                 "LateUpdate A", "LateUpdate B", "LateUpdate C"}));

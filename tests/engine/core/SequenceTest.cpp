@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/testing/World.h"
+
+#include <gtest/gtest.h>
 
 using engine::GameObject;
 using engine::LogLevel;
@@ -110,10 +110,10 @@ TEST_F(Sequences, WaitForSecondsResumesOnTheFrameThatReachesTheTime) {
         std::string resumesAt;
     };
     const Case cases[] = {
-        {0.02f, 0.1f, "after@5"},         // exactly five frames, summed in floating point
-        {1.0f / 30.0f, 0.1f, "after@3"},  // exactly three frames
-        {1.0f / 30.0f, 0.15f, "after@5"}, // 4.5 frames round up
-        {0.1f, 0.0f, "after@1"},          // a zero wait lasts one frame
+        {0.02f, 0.1f, "after@5"},          // exactly five frames, summed in floating point
+        {1.0f / 30.0f, 0.1f, "after@3"},   // exactly three frames
+        {1.0f / 30.0f, 0.15f, "after@5"},  // 4.5 frames round up
+        {0.1f, 0.0f, "after@1"},           // a zero wait lasts one frame
         {0.25f, 1.0f, "after@4"},
     };
     for (const Case& c : cases) {

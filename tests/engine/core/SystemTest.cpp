@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/Runtime.h"
 #include "engine/testing/World.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

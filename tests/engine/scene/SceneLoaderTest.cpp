@@ -1,15 +1,16 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
-
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/PersistentCall.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/testing/World.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
 #include "tests/common/Probe.h"
 
 using engine::GameObject;
@@ -26,7 +27,8 @@ enum class Mood { Calm, Angry };
 
 template <>
 struct engine::EnumNames<Mood> {
-    static constexpr std::array<std::pair<std::string_view, Mood>, 2> values{{{"Calm", Mood::Calm}, {"Angry", Mood::Angry}}};
+    static constexpr std::array<std::pair<std::string_view, Mood>, 2> values{
+        {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}}};
 };
 
 namespace {
@@ -102,14 +104,15 @@ namespace {
 
 // A scene loader over texts held in memory, keyed by scene path.
 void UseTextScenes(World& world, std::map<std::string, std::string> scenes) {
-    world.runtime().SetSceneLoader([scenes](const std::string& path, std::string& error) -> std::unique_ptr<engine::Scene> {
-        auto found = scenes.find(path);
-        if (found == scenes.end()) {
-            error = "no such scene";
-            return nullptr;
-        }
-        return engine::SceneLoader::LoadText(found->second, path, error);
-    });
+    world.runtime().SetSceneLoader(
+        [scenes](const std::string& path, std::string& error) -> std::unique_ptr<engine::Scene> {
+            auto found = scenes.find(path);
+            if (found == scenes.end()) {
+                error = "no such scene";
+                return nullptr;
+            }
+            return engine::SceneLoader::LoadText(found->second, path, error);
+        });
 }
 
 }  // namespace
@@ -125,7 +128,8 @@ TEST(SceneLoader, ReadsSettingsAndResolvesReferences) {
                          "onPoke": [{"target": {"ref": "k", "component": "Knobs"}, "call": "PokeWith", "arg": 4},
                                     {"target": {"ref": "p"}, "call": "SetActive", "arg": false}]}]},
         {"id": "p", "name": "Probed", "tag": "Ball", "components": [{"type": "Probe", "label": "x"}]}
-    ]})")) << world.LogText();
+    ]})"))
+        << world.LogText();
     GameObject* object = GameObject::Find("Knobs");
     ASSERT_NE(object, nullptr);
     Knobs* knobs = object->GetComponent<Knobs>();
@@ -161,23 +165,31 @@ TEST(SceneLoader, BadFilesAreRefusedWithTheFileObjectAndKey) {
         std::vector<std::string> mentions;
     };
     const Case cases[] = {
-        {"unknown component", R"({"objects": [{"name": "Egg", "components": [{"type": "Eggz"}]}]})",
+        {"unknown component",
+         R"({"objects": [{"name": "Egg", "components": [{"type": "Eggz"}]}]})",
          {"bad.json", "object 'Egg'", "components[0]", "unknown component type \"Eggz\""}},
-        {"unknown key", R"({"objects": [{"name": "K", "components": [{"type": "Knobs", "cuont": 3}]}]})",
+        {"unknown key",
+         R"({"objects": [{"name": "K", "components": [{"type": "Knobs", "cuont": 3}]}]})",
          {"object 'K'", "Knobs.cuont", "unknown key"}},
-        {"private field", R"({"objects": [{"name": "K", "components": [{"type": "Knobs", "spawnInterval": 1}]}]})",
+        {"private field",
+         R"({"objects": [{"name": "K", "components": [{"type": "Knobs", "spawnInterval": 1}]}]})",
          {"Knobs.spawnInterval", "not a setting"}},
-        {"wrong type", R"({"objects": [{"name": "K", "components": [{"type": "Knobs", "count": "seven"}]}]})",
+        {"wrong type",
+         R"({"objects": [{"name": "K", "components": [{"type": "Knobs", "count": "seven"}]}]})",
          {"Knobs.count", "expected an integer"}},
-        {"missing reference", R"({"objects": [{"name": "K", "components": [{"type": "Knobs", "other": {"ref": "nope"}}]}]})",
+        {"missing reference",
+         R"({"objects": [{"name": "K", "components": [{"type": "Knobs", "other": {"ref": "nope"}}]}]})",
          {"Knobs.other", "no object with id 'nope'"}},
-        {"missing component", R"({"objects": [{"id": "a", "name": "A"},
+        {"missing component",
+         R"({"objects": [{"id": "a", "name": "A"},
             {"name": "K", "components": [{"type": "Knobs", "probe": {"ref": "a"}}]}]})",
          {"Knobs.probe", "'A' has no Probe"}},
-        {"unknown call", R"({"objects": [{"id": "k", "name": "K", "components": [{"type": "Knobs",
+        {"unknown call",
+         R"({"objects": [{"id": "k", "name": "K", "components": [{"type": "Knobs",
             "onPoke": [{"target": {"ref": "k", "component": "Knobs"}, "call": "Explode"}]}]}]})",
          {"Knobs.onPoke[0]", "no call \"Explode\""}},
-        {"call argument", R"({"objects": [{"id": "k", "name": "K", "components": [{"type": "Knobs",
+        {"call argument",
+         R"({"objects": [{"id": "k", "name": "K", "components": [{"type": "Knobs",
             "onPoke": [{"target": {"ref": "k", "component": "Knobs"}, "call": "PokeWith", "arg": "x"}]}]}]})",
          {"takes an int argument"}},
         {"unknown object key", R"({"objects": [{"name": "K", "colour": 1}]})", {"object 'K'", "key 'colour'"}},
@@ -202,11 +214,12 @@ TEST(SceneLoader, BadFilesAreRefusedWithTheFileObjectAndKey) {
 
 TEST(SceneLoader, SceneReplaceKeepsCarriedObjects) {
     World world;
-    UseTextScenes(world, {
-        {"First", R"({"objects": [{"name": "Keeper", "components": [{"type": "Keeper", "next": "Second"}]},
+    UseTextScenes(
+        world, {
+                   {"First", R"({"objects": [{"name": "Keeper", "components": [{"type": "Keeper", "next": "Second"}]},
                                   {"name": "Old", "components": [{"type": "Probe", "label": "old"}]}]})"},
-        {"Second", R"({"objects": [{"name": "New", "components": [{"type": "Probe", "label": "new"}]}]})"},
-    });
+                   {"Second", R"({"objects": [{"name": "New", "components": [{"type": "Probe", "label": "new"}]}]})"},
+               });
     testsupport::ProbeEvents().clear();
     ASSERT_TRUE(world.runtime().LoadSceneNow("First"));
     world.Step();  // the keeper asks for the next scene; it replaces this one at the end of the frame
@@ -214,9 +227,9 @@ TEST(SceneLoader, SceneReplaceKeepsCarriedObjects) {
     EXPECT_NE(GameObject::Find("Keeper"), nullptr);
     EXPECT_EQ(GameObject::Find("Old"), nullptr);
     EXPECT_NE(GameObject::Find("New"), nullptr);
-    const std::vector<std::string> expected{"Awake old", "OnEnable old", "Start old", "Update old",
-                                            "LateUpdate old", "OnDisable old", "OnDestroy old", "Awake new",
-                                            "OnEnable new"};
+    const std::vector<std::string> expected{"Awake old",     "OnEnable old",   "Start old",
+                                            "Update old",    "LateUpdate old", "OnDisable old",
+                                            "OnDestroy old", "Awake new",      "OnEnable new"};
     EXPECT_EQ(testsupport::ProbeEvents(), expected);
 }
 
@@ -238,7 +251,8 @@ TEST(SceneLoader, TimelineCallsAtItsTimes) {
         {"id": "k", "name": "K", "components": [{"type": "Knobs"}, {"type": "Timeline", "entries": [
             {"time": 0.5, "target": {"ref": "k", "component": "Knobs"}, "call": "Poke"},
             {"time": 0.2, "target": {"ref": "k", "component": "Knobs"}, "call": "PokeWith", "arg": 9}]}]}
-    ]})")) << world.LogText();
+    ]})"))
+        << world.LogText();
     Knobs* knobs = GameObject::Find("K")->GetComponent<Knobs>();
     world.Step(2);  // starts at frame 1 (time 0.1); 0.2 s later is frame 3
     EXPECT_EQ(knobs->lastArg, 0);
@@ -258,7 +272,8 @@ protected:
         Write("Prefabs/Egg.prefab.json", R"({"id": "egg", "name": "Egg", "tag": "Ball",
             "components": [{"type": "Knobs", "other": {"ref": "shell"}}],
             "children": [{"id": "shell", "name": "Shell", "transform": {"position": [0, 1]}}]})");
-        Write("Prefabs/Broken.prefab.json", R"({"name": "Broken", "components": [{"type": "Knobs", "other": {"ref": "x"}}]})");
+        Write("Prefabs/Broken.prefab.json",
+              R"({"name": "Broken", "components": [{"type": "Knobs", "other": {"ref": "x"}}]})");
     }
     void TearDown() override { std::filesystem::remove_all(root); }
     void Write(const std::string& relative, const std::string& text) { std::ofstream(root / relative) << text; }
@@ -282,11 +297,13 @@ TEST_F(Templates, CopiesGetTheirOwnInternalReferences) {
 TEST_F(Templates, ASceneNamingABrokenTemplateDoesNotLoad) {
     World world({.assetRoot = root});
     std::string error;
-    EXPECT_EQ(engine::SceneLoader::LoadText(R"({"objects": [{"prefab": "Prefabs/Broken", "name": "B"}]})", "s.json", error),
-              nullptr);
+    EXPECT_EQ(
+        engine::SceneLoader::LoadText(R"({"objects": [{"prefab": "Prefabs/Broken", "name": "B"}]})", "s.json", error),
+        nullptr);
     EXPECT_NE(error.find("Prefabs/Broken"), std::string::npos) << error;
     EXPECT_NE(error.find("no object with id 'x'"), std::string::npos) << error;
-    EXPECT_EQ(engine::SceneLoader::LoadText(R"({"objects": [{"prefab": "Prefabs/Missing"}]})", "s.json", error), nullptr);
+    EXPECT_EQ(engine::SceneLoader::LoadText(R"({"objects": [{"prefab": "Prefabs/Missing"}]})", "s.json", error),
+              nullptr);
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 
@@ -296,7 +313,8 @@ TEST_F(Templates, SceneInstancesTakeOverridesAndIds) {
         {"prefab": "Prefabs/Egg", "id": "e", "name": "Egg1", "transform": {"position": [5, 0]},
          "overrides": {"Knobs": {"count": 42}}},
         {"name": "Watcher", "components": [{"type": "Knobs", "other": {"ref": "e"}}]}
-    ]})")) << world.LogText();
+    ]})"))
+        << world.LogText();
     GameObject* egg = GameObject::Find("Egg1");
     ASSERT_NE(egg, nullptr);
     EXPECT_EQ(egg->GetComponent<Knobs>()->count, 42);

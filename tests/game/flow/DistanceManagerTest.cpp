@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/Culture.h"
 #include "engine/core/Runtime.h"
 #include "engine/testing/World.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
 #include "storage/AESHelper.h"
+
+#include <gtest/gtest.h>
 
 using engine::GameObject;
 using engine::LogLevel;

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/testing/World.h"
+
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
 #include "storage/AESHelper.h"
+
+#include <gtest/gtest.h>
 
 using engine::GameObject;
 using engine::LogLevel;
@@ -113,7 +114,7 @@ TEST_F(PlaySpine, EndingRunsOnceEvenWhenStartedTwice) {
     const float elapsed = controller().GameStateTimeElapsed();
     runner.StartSequence(controller().EndingAnimation());
     EXPECT_EQ(controller().GameStateTimeElapsed(), elapsed);  // no new state change
-    world.Step(32);                                            // t = 5: banner shown, flash done
+    world.Step(32);                                           // t = 5: banner shown, flash done
     EXPECT_NEAR(controller()._successTransform->localScale().x, 0.4f, 1e-4f);
     EXPECT_NEAR(controller()._successImage->color().a, 1.0f, 1e-4f);
     EXPECT_NEAR(controller()._successFlash->color().a, 0.0f, 1e-4f);
@@ -126,7 +127,8 @@ TEST(GameControllerRegistration, ALaterDuplicateRemovesItsOwnObject) {
     ASSERT_TRUE(world.LoadSceneText(R"({"objects": [
         {"name": "First", "components": [{"type": "GameController"}]},
         {"name": "Second", "components": [{"type": "GameController"}]}
-    ]})")) << world.LogText();
+    ]})"))
+        << world.LogText();
     EXPECT_EQ(&GameController::Instance()->gameObject(), GameObject::Find("First"));
     world.Step();
     EXPECT_EQ(GameObject::Find("Second"), nullptr);

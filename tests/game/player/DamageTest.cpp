@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/World.h"
+
 #include "game/flow/GameController.h"
 #include "game/player/CameraShake.h"
 #include "game/player/PlayerDamageController.h"
 #include "game/player/PlayerDamageTimeViewer.h"
+
+#include <gtest/gtest.h>
 
 using engine::GameObject;
 using engine::testing::World;

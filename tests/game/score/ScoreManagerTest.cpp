@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <climits>
-
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Registry.h"
 #include "engine/testing/World.h"
+
 #include "game/flow/GameController.h"
 #include "game/score/ScoreManager.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
 
 using engine::GameObject;
 using engine::testing::World;
@@ -32,8 +33,8 @@ protected:
 }  // namespace
 
 TEST(ScoreMultiplier, DoublesUpTo256) {
-    const std::pair<int, int> cases[] = {{-3, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {8, 128}, {9, 256}, {10, 256},
-                                         {40, 256}, {INT_MAX, 256}};
+    const std::pair<int, int> cases[] = {{-3, 1},  {0, 1},   {1, 1},    {2, 2},    {3, 4},
+                                         {8, 128}, {9, 256}, {10, 256}, {40, 256}, {INT_MAX, 256}};
     for (auto [count, multiplier] : cases) EXPECT_EQ(ScoreManager::ComboMultiplier(count), multiplier) << count;
 }
 
