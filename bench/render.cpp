@@ -81,13 +81,13 @@ std::unique_ptr<Stage> BuildStage(Backend backend) {
 
     const char* const art[] = {"art/egg", "art/ear_left", "art/ear_right", "art/rabbit_head", "art/boss_blob"};
     for (int i = 0; i < kSprites; ++i) {
-        std::string error;
+        std::string loadError;
         engine::GameObject& object = world.CreateObject("Sprite");
         object.transform().SetPosition({engine::Random::Range(-2.8f, 2.8f), engine::Random::Range(-5.0f, 5.0f), 0});
         object.transform().SetRotationZ(engine::Random::Range(0.0f, 360.0f));
         object.transform().SetLocalScale({0.5f, 0.5f, 1});
         auto& sprite = object.AddComponent<engine::SpriteRenderer>();
-        sprite.sprite = engine::Sprite::Load(art[i % 5], error);
+        sprite.sprite = engine::Sprite::Load(art[i % 5], loadError);
         sprite.sortingOrder = i % 7;
         if (i % 10 == 0) stage->movers.push_back(&object.transform());
     }

@@ -40,10 +40,10 @@ protected:
     void TearDown() override { engine::Log::SetStderrEnabled(true); }
 
     Result Run(std::vector<std::string> args) {
-        std::ostringstream out;
-        std::ostringstream err;
-        const int code = SaveDataCommand::Run(args, out, err);
-        return {code, out.str(), err.str()};
+        std::ostringstream outStream;
+        std::ostringstream errStream;
+        const int code = SaveDataCommand::Run(args, outStream, errStream);
+        return {code, outStream.str(), errStream.str()};
     }
 
     // Writes the way the game does: through the store, with the start-up scene's key manager, into
