@@ -13,15 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/FileText.h"
+#include "tests/common/TempFolder.h"
 #include "tests/storage/StoreFixture.h"
-#include "tests/storage/TempFolder.h"
 
 using game::AESHelper;
 using game::SaveDataCommand;
-using storagetest::ReadFile;
-using storagetest::TempFolder;
 using storagetest::TestEntry;
-using storagetest::WriteFile;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 namespace {
 

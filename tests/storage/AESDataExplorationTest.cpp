@@ -11,16 +11,17 @@
 #include <map>
 #include <string>
 
+#include "tests/common/FileText.h"
+#include "tests/common/TempFolder.h"
 #include "tests/storage/StoreFixture.h"
-#include "tests/storage/TempFolder.h"
 
 using engine::LogLevel;
 using game::AESDataExploration;
 using game::AESHelper;
-using storagetest::ReadFile;
-using storagetest::TempFolder;
 using storagetest::TestEntry;
-using storagetest::WriteFile;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 namespace {
 

@@ -9,15 +9,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/common/FileText.h"
+#include "tests/common/TempFolder.h"
 #include "tests/storage/StoreFixture.h"
-#include "tests/storage/TempFolder.h"
 
 using game::AESHelper;
-using storagetest::ReadFile;
 using storagetest::StoreTest;
-using storagetest::TempFolder;
 using storagetest::TestKey;
-using storagetest::WriteFile;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
+
+#include "tests/common/TempFolder.h"
 
 using engine::Resources;
 
@@ -18,8 +19,6 @@ namespace fs = std::filesystem;
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("earflip-resources-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         Write("Resources/GameParameters.json", "{\"spawnInterval\": 1.5}\n// 卵\n");
         Write("Resources/Notes.txt", "plain text");
         Write("Resources/Both.json", "json wins");
@@ -28,16 +27,14 @@ protected:
         Write("secret.json", "outside the folder");
         runtime.emplace(engine::RuntimeOptions{.seed = 1, .assetRoot = root});
     }
-    void TearDown() override {
-        runtime.reset();
-        fs::remove_all(root);
-    }
+    void TearDown() override { runtime.reset(); }
     void Write(const std::string& relative, const std::string& text) {
         fs::create_directories((root / relative).parent_path());
         std::ofstream(root / relative, std::ios::binary) << text;
     }
 
-    fs::path root;
+    testsupport::TempFolder temp{"resources"};
+    const fs::path& root = temp.path();
     std::optional<engine::Runtime> runtime;
 };
 

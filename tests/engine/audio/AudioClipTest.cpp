@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "tests/common/TempFolder.h"
 
 using engine::AudioClip;
 
@@ -43,13 +44,8 @@ void WriteWav16(const fs::path& file, int rate, int channels, const std::vector<
 
 class AudioClipFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("earflip-clip-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    testsupport::TempFolder temp{"clip"};
+    const fs::path& folder = temp.path();
 };
 
 }  // namespace

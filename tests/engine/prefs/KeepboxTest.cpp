@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -20,6 +19,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -46,12 +47,6 @@ bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 class KeepboxTest : public testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        folder = fs::temp_directory_path() /
-                 ("earflip-keepbox-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         Log::SetStderrEnabled(false);
         sink = Log::AddSink([this](LogLevel level, std::string_view text) {
             if (level == LogLevel::Error) errors.emplace_back(text);
@@ -61,8 +56,6 @@ protected:
     void TearDown() override {
         Log::RemoveSink(sink);
         Log::SetStderrEnabled(true);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 
     fs::path File() const { return folder / "keepbox.json"; }
@@ -77,7 +70,8 @@ protected:
         return names;
     }
 
-    fs::path folder;
+    testsupport::TempFolder temp{"keepbox"};
+    const fs::path& folder = temp.path();
     Log::SinkId sink = 0;
     std::vector<std::string> errors;
 };

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "tests/common/TempFolder.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 namespace engine {
@@ -19,16 +20,6 @@ namespace {
 
 class Capture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("earflip-capture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
     /// The PNG's pixels, or null when it cannot be read.
     static std::shared_ptr<Texture> ReadPng(const std::filesystem::path& file) {
         SDL_Surface* surface = IMG_Load(file.c_str());
@@ -40,7 +31,8 @@ protected:
         return std::make_shared<Texture>(width, height, std::move(rgba));
     }
 
-    std::filesystem::path folder_;
+    testsupport::TempFolder temp_{"capture"};
+    const std::filesystem::path& folder_ = temp_.path();
 };
 
 TEST_F(Capture, WritesThePictureOfTheFrameItWasAskedInAtTheTargetSize) {

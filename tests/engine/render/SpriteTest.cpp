@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/common/TempFolder.h"
+
 namespace engine {
 namespace {
 
@@ -39,16 +41,7 @@ TEST(Sprite, LoadsShippedSvgArtWithItsPixelSizeWithoutARenderer) {
 // A scratch asset root with art written by the test.
 class ArtFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("earflip-art-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root_ / "art");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
+    void SetUp() override { std::filesystem::create_directories(root_ / "art"); }
     void WriteSvg(const std::string& name, int width, int height) {
         std::ofstream(root_ / "art" / (name + ".svg"))
             << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
@@ -67,7 +60,8 @@ protected:
         return options;
     }
 
-    std::filesystem::path root_;
+    testsupport::TempFolder temp_{"art"};
+    const std::filesystem::path& root_ = temp_.path();
 };
 
 TEST_F(ArtFolder, PrefersTheSvgAndFallsBackToThePng) {

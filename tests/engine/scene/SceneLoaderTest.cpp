@@ -12,6 +12,7 @@
 #include <map>
 
 #include "tests/common/Probe.h"
+#include "tests/common/TempFolder.h"
 
 using engine::GameObject;
 using engine::LogLevel;
@@ -267,7 +268,6 @@ TEST(SceneLoader, TimelineCallsAtItsTimes) {
 class Templates : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("earflip-templates-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "Prefabs");
         Write("Prefabs/Egg.prefab.json", R"({"id": "egg", "name": "Egg", "tag": "Ball",
             "components": [{"type": "Knobs", "other": {"ref": "shell"}}],
@@ -275,9 +275,9 @@ protected:
         Write("Prefabs/Broken.prefab.json",
               R"({"name": "Broken", "components": [{"type": "Knobs", "other": {"ref": "x"}}]})");
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
     void Write(const std::string& relative, const std::string& text) { std::ofstream(root / relative) << text; }
-    std::filesystem::path root;
+    testsupport::TempFolder temp{"templates"};
+    const std::filesystem::path& root = temp.path();
 };
 
 TEST_F(Templates, CopiesGetTheirOwnInternalReferences) {
