@@ -1,5 +1,6 @@
 #include "storage/AESDataExploration.h"
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Culture.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -7,7 +8,6 @@
 #include "storage/AESHelper.h"
 #include "storage/Serialization.h"
 #include "storage/detail/JsonCodec.h"
-#include "storage/detail/TextFile.h"
 
 #include <map>
 #include <stdexcept>
@@ -146,10 +146,9 @@ bool AESDataExploration::SaveToJson(const std::filesystem::path& filePath,
     }
     detail::OrderedJson document = detail::OrderedJson::object();
     document["list"] = std::move(list);
-    try {
-        detail::WriteFileAtomically(filePath, Dump(document));
-    } catch (const std::exception& error) {
-        engine::Log::Error(std::string("データ保存に失敗しました（JSON）: ") + error.what());
+    std::string error;
+    if (!engine::WriteFileAtomically(filePath, Dump(document), error)) {
+        engine::Log::Error("データ保存に失敗しました（JSON）: " + error);
         return false;
     }
     engine::Log::Info("データをJSON形式で保存しました: " + filePath.string());
@@ -162,10 +161,9 @@ bool AESDataExploration::SaveToTxt(const std::filesystem::path& filePath,
     for (const ExportedValue& pair : pairs) {
         text += "キー: " + pair.key + ", 保存された値: " + pair.text.value_or("") + "\n";
     }
-    try {
-        detail::WriteFileAtomically(filePath, text);
-    } catch (const std::exception& error) {
-        engine::Log::Error(std::string("データ保存に失敗しました（TXT）: ") + error.what());
+    std::string error;
+    if (!engine::WriteFileAtomically(filePath, text, error)) {
+        engine::Log::Error("データ保存に失敗しました（TXT）: " + error);
         return false;
     }
     engine::Log::Info("データをTXT形式で保存しました: " + filePath.string());

@@ -1,5 +1,6 @@
 #include "engine/prefs/Keepbox.h"
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 
@@ -13,7 +14,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
-#include <signal.h>
 #include <sys/types.h>
 #include <system_error>
 #include <unistd.h>
@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr int FileVersion = 1;
 constexpr std::string_view FileName = "keepbox.json";
-constexpr std::string_view TemporaryPrefix = "keepbox.json.tmp-";
 
 Keepbox*& Installed() {
     static Keepbox* installed = nullptr;
@@ -85,18 +84,6 @@ std::optional<float> FloatFromJson(const Json& value) {
     return static_cast<float>(number);
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Reads the whole file; false with errno set on failure (a folder in the file's place fails here too).
 bool ReadAll(const fs::path& path, std::string& text) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -123,7 +110,7 @@ bool ReadAll(const fs::path& path, std::string& text) {
 Keepbox::Keepbox() = default;
 
 Keepbox::Keepbox(std::filesystem::path folder) : dataDir(std::move(folder)), filePath(dataDir / FileName) {
-    RemoveStaleTemporaries();
+    RemoveAbandonedTemporaries(filePath);
     Load();
 }
 
@@ -338,22 +325,6 @@ bool Keepbox::MoveAside() {
     return true;
 }
 
-void Keepbox::RemoveStaleTemporaries() const {
-    std::error_code ec;
-    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (!name.starts_with(TemporaryPrefix)) continue;
-        std::string_view digits = std::string_view(name).substr(TemporaryPrefix.size());
-        pid_t pid = 0;
-        auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-        if (parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size() || pid <= 0) continue;
-        // Only a file whose writer is gone is stale; a live process may be in the middle of its save.
-        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-        std::error_code removeError;
-        fs::remove(it->path(), removeError);
-    }
-}
-
 std::string Keepbox::Serialize() const {
     // Written piece by piece rather than as one ordered_json document: its object inserts search the
     // members linearly, which would make saving quadratic in the number of entries.
@@ -392,31 +363,8 @@ bool Keepbox::Save() {
     fs::create_directories(dataDir, ec);
     if (ec) return fail("cannot create the folder " + dataDir.string() + " (" + ec.message() + ")");
 
-    std::string text = Serialize();
-    fs::path temporary = dataDir / (std::string(TemporaryPrefix) + std::to_string(::getpid()));
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create " + temporary.filename().string() + " (" + ErrnoText(errno) + ")");
-    auto abandon = [&](const std::string& step) {
-        int error = errno;
-        if (fd >= 0) ::close(fd);
-        ::unlink(temporary.c_str());
-        return fail(step + " " + temporary.filename().string() + " (" + ErrnoText(error) + ")");
-    };
-    if (!WriteAll(fd, text)) return abandon("cannot write");
-    // Without the flush, a crash after the rename could leave a renamed but empty file.
-    if (::fsync(fd) != 0) return abandon("cannot flush");
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return abandon("cannot close");
-    if (::rename(temporary.c_str(), filePath.c_str()) != 0) return abandon("cannot rename");
-
-    // The rename itself lives in the folder: flush it so that it survives a power loss too.
-    int dirFd = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return fail("cannot open the folder to flush it (" + ErrnoText(errno) + ")");
-    int synced = ::fsync(dirFd);
-    int error = errno;
-    ::close(dirFd);
-    if (synced != 0) return fail("cannot flush the folder (" + ErrnoText(error) + ")");
+    std::string error;
+    if (!WriteFileAtomically(filePath, Serialize(), error)) return fail(error);
     return true;
 }
 

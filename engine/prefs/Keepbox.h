@@ -68,10 +68,11 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    /// Writes the whole store to disk atomically: a temporary file `keepbox.json.tmp-<pid>` in the
-    /// folder is written and fsynced, renamed over keepbox.json, and the folder is fsynced; the folder
-    /// is created if missing. After a crash at any moment the file holds either the previous or the new
-    /// contents. Returns false, with an error line, when any step fails; a failure before the rename
+    /// Writes the whole store to disk atomically with WriteFileAtomically (engine/core/AtomicFile.h): a
+    /// temporary file `keepbox.json.tmp-<pid>` in the folder is written and fsynced, renamed over
+    /// keepbox.json, and the folder is fsynced; the folder is created if missing. After a crash at any
+    /// moment the file holds either the previous or the new contents, and a file made private (0600)
+    /// stays so. Returns false, with an error line, when any step fails; a failure before the rename
     /// leaves the old file as it was, a failed folder flush after it leaves the new file unflushed.
     bool Save();
 
@@ -103,7 +104,6 @@ private:
     void Load();
     bool Parse(const std::string& text, std::string& fault);
     bool MoveAside();
-    void RemoveStaleTemporaries() const;
     std::string Serialize() const;
 
     std::filesystem::path dataDir;

@@ -1,0 +1,147 @@
+#include "engine/core/AtomicFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view TemporaryMark = ".tmp-";
+constexpr int MaxAttempts = 100;
+constexpr mode_t NewFileMode = 0644;
+constexpr mode_t PermissionBits = 0777;
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// The pid in the name carries the writer, so that a later run can tell an abandoned file from one
+// being written; the attempt number only separates writers of the same process.
+std::string TemporaryName(const fs::path& path, int attempt) {
+    std::string name = path.filename().string() + std::string(TemporaryMark) + std::to_string(::getpid());
+    if (attempt > 1) name += "-" + std::to_string(attempt);
+    return name;
+}
+
+// The writer's pid in what follows TemporaryMark ("<pid>" or "<pid>-<attempt>"), nullopt for any
+// other text.
+std::optional<pid_t> WriterOf(std::string_view rest) {
+    const char* end = rest.data() + rest.size();
+    pid_t pid = 0;
+    auto parsed = std::from_chars(rest.data(), end, pid);
+    if (parsed.ec != std::errc() || pid <= 0) return std::nullopt;
+    if (parsed.ptr == end) return pid;
+    if (*parsed.ptr != '-') return std::nullopt;
+    int attempt = 0;
+    auto suffix = std::from_chars(parsed.ptr + 1, end, attempt);
+    if (suffix.ec != std::errc() || suffix.ptr != end || attempt < 2 || attempt > MaxAttempts) return std::nullopt;
+    return pid;
+}
+
+fs::path FolderOf(const fs::path& path) {
+    fs::path folder = path.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Creates the temporary file for `path`: exclusively, so that nothing already there (a file of another
+// writer, a planted link) is ever opened, and trying the next name while one is taken.
+int CreateTemporary(const fs::path& path, const fs::path& folder, mode_t mode, fs::path& temporary) {
+    for (int attempt = 1; attempt <= MaxAttempts;) {
+        temporary = folder / TemporaryName(path, attempt);
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) return fd;
+        if (errno == EINTR) continue;
+        if (errno != EEXIST) return -1;
+        ++attempt;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::string& error) {
+    const fs::path folder = FolderOf(path);
+    // open() filters the mode through the umask, so an existing file's bits are set again afterwards.
+    struct stat existing {};
+    const bool keepMode = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const mode_t mode = keepMode ? (existing.st_mode & PermissionBits) : NewFileMode;
+
+    fs::path temporary;
+    int fd = CreateTemporary(path, folder, mode, temporary);
+    if (fd < 0) {
+        error = "cannot create a temporary file for " + path.string() + " (" + Reason(errno) + ")";
+        return false;
+    }
+    auto abandon = [&](std::string_view step, int code) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        error = std::string(step) + " " + temporary.string() + " (" + Reason(code) + ")";
+        return false;
+    };
+    if (keepMode && ::fchmod(fd, mode) != 0) return abandon("cannot set the mode of", errno);
+    if (!WriteAll(fd, contents)) return abandon("cannot write", errno);
+    // Without the flush, a crash after the rename could leave a renamed but empty file.
+    if (::fsync(fd) != 0) return abandon("cannot flush", errno);
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon("cannot close", errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        int code = errno;
+        ::unlink(temporary.c_str());
+        error = "cannot rename " + temporary.string() + " over " + path.string() + " (" + Reason(code) + ")";
+        return false;
+    }
+
+    // The rename itself lives in the folder: flush it so that it survives a power loss too.
+    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        error = "cannot open the folder " + folder.string() + " to flush it (" + Reason(errno) + ")";
+        return false;
+    }
+    int synced = ::fsync(folderFd);
+    int code = errno;
+    ::close(folderFd);
+    if (synced != 0) {
+        error = "cannot flush the folder " + folder.string() + " (" + Reason(code) + ")";
+        return false;
+    }
+    return true;
+}
+
+void RemoveAbandonedTemporaries(const fs::path& path) {
+    const std::string prefix = path.filename().string() + std::string(TemporaryMark);
+    std::error_code ec;
+    for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        std::optional<pid_t> writer = WriterOf(std::string_view(name).substr(prefix.size()));
+        if (!writer) continue;
+        // kill(pid, 0) probes without sending anything; only ESRCH says the process is gone.
+        if (::kill(*writer, 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        fs::remove(it->path(), removeError);
+    }
+}
+
+}  // namespace engine
