@@ -184,13 +184,9 @@ void AESHelper::SetEncryptedVector2(std::string_view key, engine::Vec2 value) {
 }
 
 engine::Vec2 AESHelper::GetEncryptedVector2(std::string_view key) {
-    std::optional<detail::OrderedJson> json = GetJson(key, "a 2D vector");
-    if (!json) return {};
-    try {
-        return SerializableVector2::FromJson(*json).ToVector();
-    } catch (const std::exception& error) {
-        ThrowUnreadable(key, "a 2D vector", error.what());
-    }
+    return GetDecoded<engine::Vec2>(key, "a 2D vector", [](const detail::OrderedJson& json) {
+        return SerializableVector2::FromJson(json).ToVector();
+    });
 }
 
 void AESHelper::SetEncryptedVector3(std::string_view key, engine::Vec3 value) {
@@ -198,13 +194,9 @@ void AESHelper::SetEncryptedVector3(std::string_view key, engine::Vec3 value) {
 }
 
 engine::Vec3 AESHelper::GetEncryptedVector3(std::string_view key) {
-    std::optional<detail::OrderedJson> json = GetJson(key, "a 3D vector");
-    if (!json) return {};
-    try {
-        return SerializableVector3::FromJson(*json).ToVector();
-    } catch (const std::exception& error) {
-        ThrowUnreadable(key, "a 3D vector", error.what());
-    }
+    return GetDecoded<engine::Vec3>(key, "a 3D vector", [](const detail::OrderedJson& json) {
+        return SerializableVector3::FromJson(json).ToVector();
+    });
 }
 
 void AESHelper::SetEncryptedDictionary(std::string_view key, const std::map<std::string, std::string>& dictionary) {
@@ -212,13 +204,9 @@ void AESHelper::SetEncryptedDictionary(std::string_view key, const std::map<std:
 }
 
 std::map<std::string, std::string> AESHelper::GetEncryptedDictionary(std::string_view key) {
-    std::optional<detail::OrderedJson> json = GetJson(key, "a dictionary");
-    if (!json) return {};
-    try {
-        return Serialization<std::string, std::string>::FromJson(*json).ToDictionary();
-    } catch (const std::exception& error) {
-        ThrowUnreadable(key, "a dictionary", error.what());
-    }
+    return GetDecoded<std::map<std::string, std::string>>(key, "a dictionary", [](const detail::OrderedJson& json) {
+        return Serialization<std::string, std::string>::FromJson(json).ToDictionary();
+    });
 }
 
 void AESHelper::DeleteEncryptedKey(std::string_view key) {

@@ -82,13 +82,8 @@ public:
     /// An empty list for an absent or empty entry.
     template <class T>
     static std::vector<T> GetEncryptedList(std::string_view key) {
-        std::optional<detail::OrderedJson> json = GetJson(key, "a list");
-        if (!json) return {};
-        try {
-            return Serialization<T>::FromJson(*json).list;
-        } catch (const std::exception& error) {
-            ThrowUnreadable(key, "a list", error.what());
-        }
+        return GetDecoded<std::vector<T>>(
+            key, "a list", [](const detail::OrderedJson& json) { return Serialization<T>::FromJson(json).list; });
     }
 
     static void SetEncryptedVector2(std::string_view key, engine::Vec2 value);
@@ -132,6 +127,19 @@ private:
     /// in errors ("a list").
     static std::optional<detail::OrderedJson> GetJson(std::string_view key, std::string_view what);
     [[noreturn]] static void ThrowUnreadable(std::string_view key, std::string_view what, std::string_view why);
+    /// The entry's JSON turned into a T by `decode`, a T{} for an absent or empty entry. Whatever `decode`
+    /// throws becomes the StoredValueError of ThrowUnreadable; the errors of reading the entry itself
+    /// (GetJson) pass as they are.
+    template <class T, class Decode>
+    static T GetDecoded(std::string_view key, std::string_view what, Decode decode) {
+        std::optional<detail::OrderedJson> json = GetJson(key, what);
+        if (!json) return T{};
+        try {
+            return decode(*json);
+        } catch (const std::exception& error) {
+            ThrowUnreadable(key, what, error.what());
+        }
+    }
 };
 
 }  // namespace game
