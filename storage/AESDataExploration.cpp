@@ -4,6 +4,7 @@
 #include "engine/core/Culture.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Registry.h"
 
 #include "storage/AESHelper.h"
 #include "storage/Serialization.h"

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/scene/FieldCodec.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include <array>
 #include <filesystem>

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/scene/Registry.h"
 
 #include "storage/detail/Utf8.h"
 

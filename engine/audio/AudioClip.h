@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/FieldCodec.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
+#include "engine/scene/Registry.h"
 
 #include <cmath>
 

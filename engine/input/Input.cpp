@@ -25,17 +25,9 @@ const Input* TryInput() {
     return runtime ? runtime->FindSystem<Input>() : nullptr;
 }
 
-InputEvent MakeEvent(InputEvent::Type type) {
-    InputEvent event;
-    event.type = type;
-    return event;
-}
-
 }  // namespace
 
 Input& Input::Current() { return Runtime::Current().GetSystem<Input>(); }
-
-// ---- facade ----
 
 bool Input::GetKey(KeyCode key) {
     const Input* input = TryInput();
@@ -94,17 +86,17 @@ Vec3 Input::mousePosition() {
 
 int Input::touchCount() {
     const Input* input = TryInput();
-    return input ? static_cast<int>(input->touches_.size()) : 0;
+    return input ? static_cast<int>(input->touches().size()) : 0;
 }
 
 Touch Input::GetTouch(int index) {
     const Input* input = TryInput();
-    const int count = input ? static_cast<int>(input->touches_.size()) : 0;
+    const int count = input ? static_cast<int>(input->touches().size()) : 0;
     if (index < 0 || index >= count) {
         throw std::out_of_range("Input::GetTouch(" + std::to_string(index) + "): there are " + std::to_string(count) +
                                 " touches; ask touchCount() first");
     }
-    return input->touches_[static_cast<std::size_t>(index)];
+    return input->touches()[static_cast<std::size_t>(index)];
 }
 
 float Input::GetAxis(std::string_view axisName) {
@@ -123,8 +115,6 @@ void Input::SetSimulateMouseWithTouches(bool simulate) {
     // A finger already driving the button keeps it until it lifts, so no edge appears halfway through a frame.
     Current().simulateMouse_ = simulate;
 }
-
-// ---- queries ----
 
 bool Input::Key(KeyCode key) const {
     if (!ValidKey(key)) return false;
@@ -172,8 +162,6 @@ float Input::Axis(std::string_view axisName) const {
     return value;
 }
 
-// ---- frame ----
-
 void Input::BeginFrame(float /*unscaledDeltaTime*/) {
     RollOver();
     // Swap out the queue first: applying may not post, but a future hook might, and it must not grow the
@@ -193,30 +181,7 @@ void Input::RollOver() {
     buttonsDown_.fill(false);
     buttonsUp_.fill(false);
 
-    // Touches reported as Ended or Canceled last frame are gone now.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < touches_.size(); ++i) {
-        const TouchPhase phase = touches_[i].phase;
-        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) continue;
-        touches_[kept] = touches_[i];
-        fingers_[kept] = fingers_[i];
-        ++kept;
-    }
-    touches_.resize(kept);
-    fingers_.resize(kept);
-
-    for (std::size_t i = 0; i < touches_.size(); ++i) {
-        Touch& touch = touches_[i];
-        FingerSource& source = fingers_[i];
-        touch.deltaPosition = Vec2();
-        source.frameStart = touch.position;
-        if (source.endPending) {
-            source.endPending = false;
-            LiftFinger(static_cast<int>(i), source.pendingPhase);
-        } else {
-            touch.phase = TouchPhase::Stationary;
-        }
-    }
+    FollowMouseFinger(fingers_.BeginFrame());
 }
 
 void Input::Post(const InputEvent& event) {
@@ -240,52 +205,16 @@ void Input::Apply(const InputEvent& event) {
         case Type::MouseMove:
             if (event.hasPosition) mousePosition_ = event.position;
             break;
-        case Type::TouchBegin: {
-            const int index = FindFinger(event.touchDevice, event.finger);
-            if (index < 0) {
-                BeginFinger(event);
-            } else if (event.hasPosition) {
-                // A landing of a finger we think is down: its lift got lost, so it stays one touch.
-                MoveFinger(index, event.position);
-            }
-            break;
-        }
-        case Type::TouchMove: {
-            const int index = FindFinger(event.touchDevice, event.finger);
-            if (index >= 0 && event.hasPosition) MoveFinger(index, event.position);
-            break;
-        }
+        case Type::TouchBegin:
+        case Type::TouchMove:
         case Type::TouchEnd:
-        case Type::TouchCancel: {
-            const int index = FindFinger(event.touchDevice, event.finger);
-            if (index < 0) break;
-            if (event.hasPosition) SetTouchPosition(index, event.position);
-            const TouchPhase phase = event.type == Type::TouchEnd ? TouchPhase::Ended : TouchPhase::Canceled;
-            FingerSource& source = fingers_[static_cast<std::size_t>(index)];
-            if (touches_[static_cast<std::size_t>(index)].phase == TouchPhase::Began) {
-                source.endPending = true;
-                source.pendingPhase = phase;
-            } else {
-                LiftFinger(index, phase);
-            }
-            break;
-        }
+        case Type::TouchCancel: FollowMouseFinger(fingers_.Apply(event, simulateMouse_ && !realButtons_[0])); break;
         case Type::ReleaseAll: {
             for (int key = 1; key < kKeyCodeCount; ++key) {
                 if (keysHeld_[static_cast<std::size_t>(key)]) SetKey(static_cast<KeyCode>(key), false);
             }
             for (int button = 0; button < kMouseButtonCount; ++button) SetMouseSource(button, true, false);
-            for (std::size_t i = 0; i < touches_.size(); ++i) {
-                FingerSource& source = fingers_[i];
-                const TouchPhase phase = touches_[i].phase;
-                if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled || source.endPending) continue;
-                if (phase == TouchPhase::Began) {
-                    source.endPending = true;
-                    source.pendingPhase = TouchPhase::Canceled;
-                } else {
-                    LiftFinger(static_cast<int>(i), TouchPhase::Canceled);
-                }
-            }
+            FollowMouseFinger(fingers_.CancelAll());
             break;
         }
     }
@@ -312,147 +241,10 @@ void Input::SetMouseSource(int button, bool real, bool pressed) {
     (held ? buttonsDown_ : buttonsUp_)[button] = true;
 }
 
-// ---- fingers ----
-
-int Input::FindFinger(std::int64_t device, std::int64_t finger) const {
-    for (std::size_t i = 0; i < fingers_.size(); ++i) {
-        const TouchPhase phase = touches_[i].phase;
-        // A finger already lifted (reported, or due next frame) is no longer the one the platform means by
-        // this number: a quick second landing is a new touch.
-        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled || fingers_[i].endPending) continue;
-        if (fingers_[i].device == device && fingers_[i].finger == finger) return static_cast<int>(i);
-    }
-    return -1;
+void Input::FollowMouseFinger(const detail::FingerTracker::MouseEffect& effect) {
+    if (effect.moved) mousePosition_ = *effect.moved;
+    if (effect.pressed) SetMouseSource(0, false, true);
+    if (effect.released) SetMouseSource(0, false, false);
 }
-
-int Input::LowestFreeFingerId() const {
-    for (int id = 0;; ++id) {
-        bool used = false;
-        for (const Touch& touch : touches_) used = used || touch.fingerId == id;
-        if (!used) return id;
-    }
-}
-
-void Input::BeginFinger(const InputEvent& event) {
-    Touch touch;
-    touch.fingerId = LowestFreeFingerId();
-    touch.position = event.position;
-    touch.phase = TouchPhase::Began;
-    FingerSource source;
-    source.device = event.touchDevice;
-    source.finger = event.finger;
-    source.frameStart = event.position;
-    touches_.push_back(touch);
-    fingers_.push_back(source);
-    if (simulateMouse_ && mouseFinger_ < 0 && !realButtons_[0]) {
-        mouseFinger_ = touch.fingerId;
-        mousePosition_ = touch.position;
-        SetMouseSource(0, false, true);
-    }
-}
-
-void Input::SetTouchPosition(int index, Vec2 position) {
-    Touch& touch = touches_[static_cast<std::size_t>(index)];
-    touch.position = position;
-    touch.deltaPosition = position - fingers_[static_cast<std::size_t>(index)].frameStart;
-    if (touch.fingerId == mouseFinger_) mousePosition_ = position;
-}
-
-void Input::MoveFinger(int index, Vec2 position) {
-    Touch& touch = touches_[static_cast<std::size_t>(index)];
-    if (touch.position == position) return;
-    SetTouchPosition(index, position);
-    if (touch.phase == TouchPhase::Stationary) touch.phase = TouchPhase::Moved;
-}
-
-void Input::LiftFinger(int index, TouchPhase phase) {
-    Touch& touch = touches_[static_cast<std::size_t>(index)];
-    touch.phase = phase;
-    if (touch.fingerId == mouseFinger_) {
-        mouseFinger_ = -1;
-        SetMouseSource(0, false, false);
-    }
-}
-
-// ---- scripted input ----
-
-void Input::PressKey(KeyCode key) {
-    InputEvent event = MakeEvent(InputEvent::Type::KeyDown);
-    event.key = key;
-    Post(event);
-}
-
-void Input::ReleaseKey(KeyCode key) {
-    InputEvent event = MakeEvent(InputEvent::Type::KeyUp);
-    event.key = key;
-    Post(event);
-}
-
-void Input::PressMouse(int button, Vec2 position) {
-    InputEvent event = MakeEvent(InputEvent::Type::MouseDown);
-    event.button = button;
-    event.position = position;
-    event.hasPosition = true;
-    Post(event);
-}
-
-void Input::ReleaseMouse(int button) {
-    InputEvent event = MakeEvent(InputEvent::Type::MouseUp);
-    event.button = button;
-    Post(event);
-}
-
-void Input::ReleaseMouse(int button, Vec2 position) {
-    InputEvent event = MakeEvent(InputEvent::Type::MouseUp);
-    event.button = button;
-    event.position = position;
-    event.hasPosition = true;
-    Post(event);
-}
-
-void Input::MoveMouse(Vec2 position) {
-    InputEvent event = MakeEvent(InputEvent::Type::MouseMove);
-    event.position = position;
-    event.hasPosition = true;
-    Post(event);
-}
-
-void Input::BeginTouch(std::int64_t finger, Vec2 position) {
-    InputEvent event = MakeEvent(InputEvent::Type::TouchBegin);
-    event.finger = finger;
-    event.position = position;
-    event.hasPosition = true;
-    Post(event);
-}
-
-void Input::MoveTouch(std::int64_t finger, Vec2 position) {
-    InputEvent event = MakeEvent(InputEvent::Type::TouchMove);
-    event.finger = finger;
-    event.position = position;
-    event.hasPosition = true;
-    Post(event);
-}
-
-void Input::EndTouch(std::int64_t finger) {
-    InputEvent event = MakeEvent(InputEvent::Type::TouchEnd);
-    event.finger = finger;
-    Post(event);
-}
-
-void Input::EndTouch(std::int64_t finger, Vec2 position) {
-    InputEvent event = MakeEvent(InputEvent::Type::TouchEnd);
-    event.finger = finger;
-    event.position = position;
-    event.hasPosition = true;
-    Post(event);
-}
-
-void Input::CancelTouch(std::int64_t finger) {
-    InputEvent event = MakeEvent(InputEvent::Type::TouchCancel);
-    event.finger = finger;
-    Post(event);
-}
-
-void Input::ReleaseAll() { Post(MakeEvent(InputEvent::Type::ReleaseAll)); }
 
 }  // namespace engine

@@ -4,11 +4,12 @@
 #include "engine/core/System.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/input/Touch.h"
+#include "engine/input/detail/FingerTracker.h"
 
 #include <array>
 #include <bitset>
-#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -49,8 +50,10 @@ namespace engine {
 /// "Vertical" the same with UpArrow / W and DownArrow / S. They are digital: no smoothing, no analog
 /// sticks. An unknown axis name answers 0 with one error line per name.
 ///
+/// Scripted input (`PressKey`, `BeginTouch`, ...) comes from `ScriptedInput` and goes through `Post`.
+///
 /// Main thread only.
-class Input : public System {
+class Input : public System, public ScriptedInput {
 public:
     static constexpr int kOrder = -200;
     static constexpr int kMouseButtonCount = 3;
@@ -92,23 +95,7 @@ public:
 
     /// Hands an event to this input; it takes effect as described above. The platform's event
     /// translator and scripted input (tests, the headless build, the autoplayer) both use it.
-    void Post(const InputEvent& event);
-
-    /// Scripted input: each posts one event, exactly as a real device would.
-    void PressKey(KeyCode key);
-    void ReleaseKey(KeyCode key);
-    void PressMouse(int button, Vec2 position);
-    void ReleaseMouse(int button);
-    void ReleaseMouse(int button, Vec2 position);
-    void MoveMouse(Vec2 position);
-    /// `finger` is the caller's own name for the finger; the touch reports its own `fingerId`.
-    void BeginTouch(std::int64_t finger, Vec2 position);
-    void MoveTouch(std::int64_t finger, Vec2 position);
-    void EndTouch(std::int64_t finger);
-    void EndTouch(std::int64_t finger, Vec2 position);
-    void CancelTouch(std::int64_t finger);
-    /// Releases every key and button and cancels every finger (what losing the window's focus does).
-    void ReleaseAll();
+    void Post(const InputEvent& event) override;
 
     void BeginFrame(float unscaledDeltaTime) override;
     void FixedUpdate(float deltaTime) override;
@@ -121,30 +108,16 @@ public:
     bool MouseButtonDown(int button) const;
     bool MouseButtonUp(int button) const;
     Vec2 pointer() const { return mousePosition_; }
-    const std::vector<Touch>& touches() const { return touches_; }
+    const std::vector<Touch>& touches() const { return fingers_.touches(); }
     float Axis(std::string_view axisName) const;
 
 private:
-    struct FingerSource {
-        std::int64_t device = 0;
-        std::int64_t finger = 0;
-        /// The finger lifted in the frame it landed; it reports this phase next frame.
-        bool endPending = false;
-        TouchPhase pendingPhase = TouchPhase::Ended;
-        /// Where it was when the frame began, for deltaPosition.
-        Vec2 frameStart;
-    };
-
     void RollOver();
     void Apply(const InputEvent& event);
     void SetKey(KeyCode key, bool pressed);
     void SetMouseSource(int button, bool real, bool pressed);
-    int FindFinger(std::int64_t device, std::int64_t finger) const;
-    int LowestFreeFingerId() const;
-    void BeginFinger(const InputEvent& event);
-    void MoveFinger(int index, Vec2 position);
-    void LiftFinger(int index, TouchPhase phase);
-    void SetTouchPosition(int index, Vec2 position);
+    /// Lets the pointer and button 0 follow what the finger driving the mouse did.
+    void FollowMouseFinger(const detail::FingerTracker::MouseEffect& effect);
 
     std::bitset<kKeyCodeCount> keysHeld_;
     std::bitset<kKeyCodeCount> keysDown_;
@@ -157,10 +130,7 @@ private:
     std::array<bool, kMouseButtonCount> buttonsUp_{};
     Vec2 mousePosition_;
 
-    std::vector<Touch> touches_;
-    std::vector<FingerSource> fingers_;  // parallel to touches_
-    /// The fingerId driving mouse button 0, or -1.
-    int mouseFinger_ = -1;
+    detail::FingerTracker fingers_;
     bool simulateMouse_ = true;
 
     std::vector<InputEvent> queued_;

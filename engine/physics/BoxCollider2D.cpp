@@ -1,5 +1,7 @@
 #include "engine/physics/BoxCollider2D.h"
 
+#include "engine/scene/Registry.h"
+
 #include <cmath>
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "engine/physics/CircleCollider2D.h"
 
+#include "engine/scene/Registry.h"
+
 namespace engine {
 
 ENGINE_COMPONENT(CircleCollider2D)

@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/detail/Box2DConvert.h"
+#include "engine/scene/Registry.h"
 
 #include <box2d/box2d.h>
 

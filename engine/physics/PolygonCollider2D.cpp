@@ -1,6 +1,7 @@
 #include "engine/physics/PolygonCollider2D.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/Box2DConvert.h"
+#include "engine/scene/Registry.h"
 
 #include <box2d/box2d.h>
 

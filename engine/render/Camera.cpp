@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/detail/Serial.h"
+#include "engine/scene/Registry.h"
 
 #include <algorithm>
 

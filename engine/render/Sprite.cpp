@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/scene/AssetCache.h"
+#include "engine/scene/FieldCodec.h"
 
 #include <sstream>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/FieldCodec.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/detail/SurfacePixels.h"
 #include "engine/scene/AssetCache.h"
+#include "engine/scene/FieldCodec.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/scene/FieldCodec.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/FieldsFwd.h"
 #include "engine/scene/LoadContext.h"
 
 #include <array>
@@ -22,17 +23,9 @@ const FieldSet& RecordFields();
 template <class T>
 class Fields;
 
-/// How a field type reads from and writes to scene JSON. Specialise it for a new field type:
-/// `static void Read(const Json&, T&, LoadContext&)` reports problems through the context and leaves
-/// the field unchanged; `static Json Write(const T&)` gives the value back.
-template <class T, class Enable = void>
-struct FieldCodec;
-
-/// Names of an enum's values in scene files; specialise with
-/// `static constexpr std::array<std::pair<std::string_view, E>, N> values{...}`. Without it an enum reads
-/// as its integer value.
-template <class E>
-struct EnumNames;
+// FieldCodec (declared in FieldsFwd.h) is specialised for each field type:
+// `static void Read(const Json&, T&, LoadContext&)` reports problems through the context and leaves the
+// field unchanged; `static Json Write(const T&)` gives the value back.
 
 template <class E>
 concept NamedEnum = requires {

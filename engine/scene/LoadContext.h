@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scene/FieldsFwd.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -12,9 +14,6 @@ namespace engine {
 
 class GameObject;
 class Scene;
-
-/// Scene and template files are read with their member order kept.
-using Json = nlohmann::ordered_json;
 
 /// What a scene or template build knows while it reads one file: where it is (for error texts), the
 /// objects by id (for references), and the errors found so far. References are resolved after every

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 namespace {
@@ -40,7 +41,7 @@ void FieldCodec<PersistentCall>::Read(const Json& value, PersistentCall& out, Lo
             return context.Error("unknown key '" + name + "' in a call");
     }
     out.call = value["call"].get<std::string>();
-    out.arg = value.contains("arg") ? value["arg"] : Json(nullptr);
+    out.arg = std::make_shared<const Json>(value.contains("arg") ? value["arg"] : Json(nullptr));
     const Json& target = value["target"];
     std::string componentName;
     if (target.is_object() && target.contains("component") && target["component"].is_string()) {
@@ -51,7 +52,7 @@ void FieldCodec<PersistentCall>::Read(const Json& value, PersistentCall& out, Lo
         if (!object) return ctx.Error("a call needs a target");
         call->object = object;
         if (componentName.empty()) {
-            if (call->call != "SetActive" || !call->arg.is_boolean()) {
+            if (call->call != "SetActive" || !call->Arg().is_boolean()) {
                 return ctx.Error("an object target only takes \"SetActive\" with true or false");
             }
             return;
@@ -61,7 +62,7 @@ void FieldCodec<PersistentCall>::Read(const Json& value, PersistentCall& out, Lo
         const ComponentType* type = ComponentRegistry::Instance().TypeOf(*component);
         const CallInfo* info = type ? type->fields.FindCall(call->call) : nullptr;
         if (!info) return ctx.Error(componentName + " has no call \"" + call->call + "\"");
-        if (!ArgMatches(info->arg, call->arg)) {
+        if (!ArgMatches(info->arg, call->Arg())) {
             return ctx.Error(componentName + "." + call->call + " takes " + ArgName(info->arg));
         }
         call->component = component;
@@ -75,7 +76,20 @@ Json FieldCodec<PersistentCall>::Write(const PersistentCall& value) {
         target = Json{{"object", object->name()}};
         if (Component* component = value.component.Get()) target["component"] = component->TypeName();
     }
-    return Json{{"target", target}, {"call", value.call}, {"arg", value.arg}};
+    return Json{{"target", target}, {"call", value.call}, {"arg", value.Arg()}};
+}
+
+void FieldCodec<Event>::Read(const Json& value, Event& out, LoadContext& context) {
+    FieldCodec<std::vector<PersistentCall>>::Read(value, out.persistent, context);
+}
+
+Json FieldCodec<Event>::Write(const Event& value) {
+    return FieldCodec<std::vector<PersistentCall>>::Write(value.persistent);
+}
+
+const Json& PersistentCall::Arg() const {
+    static const Json kNone = nullptr;
+    return arg ? *arg : kNone;
 }
 
 void PersistentCall::Invoke() const {
@@ -85,11 +99,11 @@ void PersistentCall::Invoke() const {
             Log::Warning("[Scene] the target of the call \"" + call + "\" is gone; the call is skipped");
             return;
         }
-        Runtime::Current().Guard(target, call, [&] { info->invoke(*target, arg); });
+        Runtime::Current().Guard(target, call, [&] { info->invoke(*target, Arg()); });
         return;
     }
     if (GameObject* target = object.Get()) {
-        if (call == "SetActive") target->SetActive(arg.get<bool>());
+        if (call == "SetActive") target->SetActive(Arg().get<bool>());
         return;
     }
     Log::Warning("[Scene] the target of the call \"" + call + "\" is gone; the call is skipped");

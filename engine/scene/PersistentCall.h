@@ -1,13 +1,17 @@
 #pragma once
 
+#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+struct CallInfo;
 
 /// A call wired in scene data: `{"target": {"ref": "<id>", "component": "SaveDifficulty"},
 /// "call": "pushButton", "arg": 1}`. Without "component" the target is the object itself, whose only
@@ -16,11 +20,14 @@ struct PersistentCall {
     Ref<GameObject> object;
     Ref<Component> component;
     std::string call;
-    Json arg;
+    /// The argument as the scene gave it (null for none); shared by the copies of this call.
+    std::shared_ptr<const Json> arg;
     const CallInfo* info = nullptr;
 
     /// Runs the call inside the exception boundary; a target that is gone logs a warning.
     void Invoke() const;
+    /// The argument, or null when there is none.
+    const Json& Arg() const;
 };
 
 template <>
@@ -50,10 +57,9 @@ private:
 
 template <>
 struct FieldCodec<Event> {
-    static void Read(const Json& value, Event& out, LoadContext& context) {
-        FieldCodec<std::vector<PersistentCall>>::Read(value, out.persistent, context);
-    }
-    static Json Write(const Event& value) { return FieldCodec<std::vector<PersistentCall>>::Write(value.persistent); }
+    /// A list of calls.
+    static void Read(const Json& value, Event& out, LoadContext& context);
+    static Json Write(const Event& value);
 };
 
 }  // namespace engine

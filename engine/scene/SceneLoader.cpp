@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/detail/ObjectHeader.h"
 
 #include <fstream>
 #include <map>
@@ -13,37 +14,6 @@ namespace {
 std::map<std::string, SceneLoader::SettingReader>& SceneSettings() {
     static std::map<std::string, SceneLoader::SettingReader> settings;
     return settings;
-}
-
-void ReadTransform(const Json& value, Transform& transform, LoadContext& context) {
-    if (!value.is_object()) return context.Error("\"transform\" must be an object");
-    const std::string key = context.key();
-    for (const auto& [name, item] : value.items()) {
-        context.SetKey("transform." + name);
-        if (name == "position") {
-            Vec3 position = transform.localPosition();
-            FieldCodec<Vec3>::Read(item, position, context);
-            transform.SetLocalPosition(position);
-        } else if (name == "rotation") {
-            float rotation = 0.0f;
-            FieldCodec<float>::Read(item, rotation, context);
-            transform.SetLocalRotationZ(rotation);
-        } else if (name == "scale") {
-            Vec3 scale = transform.localScale();
-            if (item.is_number()) {
-                float s = item.get<float>();
-                scale = {s, s, s};
-            } else {
-                scale.z = 1.0f;
-                FieldCodec<Vec3>::Read(item, scale, context);
-                if (item.is_array() && item.size() == 2) scale.z = 1.0f;
-            }
-            transform.SetLocalScale(scale);
-        } else {
-            context.Error("unknown key (a transform has position, rotation and scale)");
-        }
-    }
-    context.SetKey(key);
 }
 
 void ReadComponentSettings(const ComponentType& type, Component& component, const Json& settings, LoadContext& context,
@@ -95,26 +65,8 @@ GameObject* BuildPrefabInstance(const Json& description, Transform* parent, Load
     for (const auto& [name, item] : description.items()) {
         context.SetKey(name);
         if (name == "prefab" || name == "children") continue;
-        if (name == "id") {
-            if (item.is_string())
-                context.AddObject(item.get<std::string>(), *root);
-            else
-                context.Error("an id is a string");
-        } else if (name == "name") {
-            std::string text;
-            FieldCodec<std::string>::Read(item, text, context);
-            root->SetName(text);
-        } else if (name == "tag") {
-            std::string text;
-            FieldCodec<std::string>::Read(item, text, context);
-            root->SetTag(text);
-        } else if (name == "active") {
-            bool active = true;
-            FieldCodec<bool>::Read(item, active, context);
-            root->SetActive(active);
-        } else if (name == "transform") {
-            ReadTransform(item, root->transform(), context);
-        } else if (name == "overrides") {
+        if (detail::ReadObjectHeaderKey(name, item, *root, detail::HeaderName::Rename, context)) continue;
+        if (name == "overrides") {
             if (!item.is_object()) {
                 context.Error("\"overrides\" maps component types to their settings");
                 continue;
@@ -166,24 +118,8 @@ GameObject* BuildObject(const Json& description, Transform* parent, LoadContext&
     if (parent) object.transform().SetParent(parent, false);
     for (const auto& [key, item] : description.items()) {
         context.SetKey(key);
-        if (key == "name" || key == "components" || key == "children") {
-            if (key == "name" && !item.is_string()) context.Error("a name is a string");
-        } else if (key == "id") {
-            if (item.is_string())
-                context.AddObject(item.get<std::string>(), object);
-            else
-                context.Error("an id is a string");
-        } else if (key == "tag") {
-            std::string tag;
-            FieldCodec<std::string>::Read(item, tag, context);
-            object.SetTag(tag);
-        } else if (key == "active") {
-            bool active = true;
-            FieldCodec<bool>::Read(item, active, context);
-            object.SetActive(active);
-        } else if (key == "transform") {
-            ReadTransform(item, object.transform(), context);
-        } else {
+        if (key == "components" || key == "children") continue;
+        if (!detail::ReadObjectHeaderKey(key, item, object, detail::HeaderName::Given, context)) {
             context.Error("unknown key (an object has id, name, tag, active, transform, components, children)");
         }
     }

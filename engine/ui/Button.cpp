@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/scene/Registry.h"
+
 namespace engine {
 
 ENGINE_COMPONENT(Button)

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/detail/Serial.h"
+#include "engine/scene/Registry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 

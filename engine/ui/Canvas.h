@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include <cstdint>
 

@@ -2,11 +2,22 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/Registry.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
 
 ENGINE_COMPONENT(RectTransform)
+
+void FieldCodec<detail::AnchoredPositionSetting>::Read(const Json& value, detail::AnchoredPositionSetting& out,
+                                                       LoadContext& context) {
+    FieldCodec<Vec2>::Read(value, out.value, context);
+    ++out.writes;
+}
+
+Json FieldCodec<detail::AnchoredPositionSetting>::Write(const detail::AnchoredPositionSetting& value) {
+    return FieldCodec<Vec2>::Write(value.value);
+}
 
 void RectTransform::Describe(Fields<RectTransform>& fields) {
     fields.Setting("anchorMin", &RectTransform::anchorMin)

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include <cstdint>
 
@@ -21,11 +21,9 @@ struct AnchoredPositionSetting {
 
 template <>
 struct FieldCodec<detail::AnchoredPositionSetting> {
-    static void Read(const Json& value, detail::AnchoredPositionSetting& out, LoadContext& context) {
-        FieldCodec<Vec2>::Read(value, out.value, context);
-        ++out.writes;
-    }
-    static Json Write(const detail::AnchoredPositionSetting& value) { return FieldCodec<Vec2>::Write(value.value); }
+    /// Reads as a Vec2 and counts the write.
+    static void Read(const Json& value, detail::AnchoredPositionSetting& out, LoadContext& context);
+    static Json Write(const detail::AnchoredPositionSetting& value);
 };
 
 /// The rectangle of a UI object, in canvas units (1080 x 1920 reference pixels on a 9:16 screen), laid

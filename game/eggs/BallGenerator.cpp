@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/SceneLoader.h"
 
 #include "game/flow/GameController.h"

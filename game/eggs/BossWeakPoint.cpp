@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace game {

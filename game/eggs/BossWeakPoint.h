@@ -3,10 +3,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/Assets.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include <memory>
+
+namespace engine {
+struct Prefab;
+}  // namespace engine
 
 namespace game {
 

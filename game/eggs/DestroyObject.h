@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/scene/Registry.h"
 
 #include <string_view>
 

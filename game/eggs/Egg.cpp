@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/tween/Tween.h"
 

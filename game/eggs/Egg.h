@@ -8,14 +8,17 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/scene/Assets.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include "game/flow/DifficulityParamDataCenter.h"
 #include "game/player/PlayerHealth.h"
 
 #include <memory>
 #include <vector>
+
+namespace engine {
+struct Prefab;
+}  // namespace engine
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "game/eggs/FixPhysicalState.h"
 
 #include "engine/core/Transform.h"
+#include "engine/scene/Registry.h"
 
 namespace game {
 

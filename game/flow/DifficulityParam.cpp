@@ -1,5 +1,7 @@
 #include "game/flow/DifficulityParam.h"
 
+#include "engine/scene/Registry.h"
+
 namespace game {
 
 void DifficulityParam::Describe(engine::Fields<DifficulityParam>& fields) {

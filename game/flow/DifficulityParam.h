@@ -2,7 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include <memory>
 

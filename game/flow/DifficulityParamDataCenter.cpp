@@ -1,5 +1,7 @@
 #include "game/flow/DifficulityParamDataCenter.h"
 
+#include "engine/scene/Registry.h"
+
 #include "storage/AESHelper.h"
 
 #include <stdexcept>

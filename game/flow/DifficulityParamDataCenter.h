@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include "game/flow/DifficulityParam.h"
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Registry.h"
 
 #include "game/flow/GameController.h"
 #include "storage/AESHelper.h"

@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/Registry.h"
 #include "engine/tween/Tween.h"
 
 namespace game {

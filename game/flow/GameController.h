@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"

@@ -1,6 +1,7 @@
 #include "game/flow/LetterboxController.h"
 
 #include "engine/core/Transform.h"
+#include "engine/scene/Registry.h"
 #include "engine/tween/Tween.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include <memory>
 

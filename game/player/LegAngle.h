@@ -4,7 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/physics/HingeJoint2D.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "game/player/LegManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Registry.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Sequence.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include "game/player/LegAngle.h"
 

@@ -1,6 +1,8 @@
 #include "game/player/PlayerDamageController.h"
 
 #include "engine/core/Time.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/Registry.h"
 
 #include "game/flow/GameController.h"
 

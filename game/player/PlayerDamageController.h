@@ -3,8 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
-#include "engine/scene/Assets.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 
 #include "game/flow/DifficulityParamDataCenter.h"
 #include "game/player/CameraShake.h"

@@ -1,6 +1,7 @@
 #include "game/player/PlayerHealth.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/scene/Registry.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/Registry.h"
 #include "engine/tween/Tween.h"
 
 #include "game/flow/GameController.h"

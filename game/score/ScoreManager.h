@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/scene/Registry.h"
+#include "engine/scene/FieldsFwd.h"
 #include "engine/ui/Text.h"
 
 namespace game {

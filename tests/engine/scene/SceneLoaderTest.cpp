@@ -320,3 +320,68 @@ TEST_F(Templates, SceneInstancesTakeOverridesAndIds) {
     EXPECT_EQ(egg->GetComponent<Knobs>()->count, 42);
     EXPECT_EQ(GameObject::Find("Watcher")->GetComponent<Knobs>()->other.Get(), egg);
 }
+
+TEST_F(Templates, ObjectsAndInstancesCheckTheirSharedKeysAlike) {
+    struct Case {
+        const char* what;
+        const char* keys;  // the object's keys, after "prefab" for the instance
+        const char* objectError;
+        const char* instanceError;
+    };
+    const Case cases[] = {
+        {"id", R"("name": "N", "id": 7)", "object 'N': key 'id': an id is a string",
+         "object 'N': key 'id': an id is a string"},
+        {"tag", R"("name": "N", "tag": ["Ball"])", "object 'N': key 'tag': expected a string, found an array",
+         "object 'N': key 'tag': expected a string, found an array"},
+        {"active", R"("name": "N", "active": 1)", "object 'N': key 'active': expected true or false, found an integer",
+         "object 'N': key 'active': expected true or false, found an integer"},
+        {"transform", R"("name": "N", "transform": [1, 2])",
+         "object 'N': key 'transform': \"transform\" must be an object",
+         "object 'N': key 'transform': \"transform\" must be an object"},
+        {"transform key", R"("name": "N", "transform": {"pos": [1, 2]})",
+         "object 'N': key 'transform.pos': unknown key (a transform has",
+         "object 'N': key 'transform.pos': unknown key (a transform has"},
+        {"transform value", R"("name": "N", "transform": {"rotation": "left"})",
+         "object 'N': key 'transform.rotation': expected a number",
+         "object 'N': key 'transform.rotation': expected a number"},
+        // A scene object is created under its name, a template's root is renamed: each says so its own way.
+        {"name", R"("name": 3)", "object 'GameObject': key 'name': a name is a string",
+         "object 'GameObject': key 'name': expected a string, found an integer"},
+        {"stray key", R"("name": "N", "colour": 1)", "object 'N': key 'colour': unknown key (an object has id, name",
+         "object 'N': key 'colour': unknown key of a template instance"},
+    };
+    World world({.assetRoot = root});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const std::string object = std::string(R"({"objects": [{)") + c.keys + "}]}";
+        EXPECT_EQ(engine::SceneLoader::LoadText(object, "s.json", error), nullptr);
+        EXPECT_NE(error.find(std::string("s.json: ") + c.objectError), std::string::npos) << error;
+        const std::string instance = std::string(R"({"objects": [{"prefab": "Prefabs/Egg", )") + c.keys + "}]}";
+        EXPECT_EQ(engine::SceneLoader::LoadText(instance, "s.json", error), nullptr);
+        EXPECT_NE(error.find(std::string("s.json: ") + c.instanceError), std::string::npos) << error;
+    }
+}
+
+TEST_F(Templates, AnInstanceHeaderReplacesTheTemplateRootsOwn) {
+    World world({.assetRoot = root});
+    ASSERT_TRUE(world.LoadSceneText(R"({"objects": [
+        {"prefab": "Prefabs/Egg", "name": "Egg1", "tag": "Spare", "active": false,
+         "transform": {"position": [5, 1], "rotation": 30, "scale": 2}},
+        {"name": "Plain", "tag": "Spare", "active": false, "transform": {"position": [5, 1], "rotation": 30, "scale": 2}}
+    ]})"))
+        << world.LogText();
+    for (const char* name : {"Egg1", "Plain"}) {
+        SCOPED_TRACE(name);
+        GameObject* object = nullptr;
+        for (GameObject* candidate : world.runtime().activeScene().GetRootGameObjects()) {
+            if (candidate->name() == name) object = candidate;
+        }
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->tag(), "Spare");
+        EXPECT_FALSE(object->activeSelf());
+        EXPECT_EQ(object->transform().localPosition(), engine::Vec3(5, 1, 0));
+        EXPECT_FLOAT_EQ(object->transform().localEulerAngles().z, 30.0f);
+        EXPECT_EQ(object->transform().localScale(), engine::Vec3(2, 2, 2));
+    }
+}
