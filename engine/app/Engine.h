@@ -32,15 +32,12 @@ public:
     bool Boot(const std::string& scenePath);
     /// Runs frames until quit is requested or the frame budget is spent. Screenshots asked for with
     /// --screenshot are taken at the end of their frames; on the wall clock the loop waits out each
-    /// frame to `Application::targetFrameRate()`.
+    /// frame to `Application::targetFrameRate()`. `Application::Quit()` ends it after the frame it is asked in.
     void Loop();
 
     Runtime& runtime() { return *runtime_; }
     const Options& options() const { return options_; }
     const std::string& dataDir() const { return dataDir_; }
-
-    /// Asks the loop to stop after the current frame (Application.Quit).
-    static void RequestQuit();
 
 private:
     Options options_;
