@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/headless/NullRenderer.h"
+#include "engine/platform/headless/SilentAudioDevice.h"
 #include "engine/platform/sdl/SdlEventPump.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/platform/sdl/SdlRenderer.h"
@@ -80,10 +81,16 @@ bool Engine::StartDisplay() {
         // Before the boot scene, so music that starts on load reaches the device. Without one the game
         // runs muted after one warning.
         runtime_->GetSystem<Mixer>().OpenDevice();
-    } else if (!options_.screenshots.empty()) {
-        // Headless screenshots draw with SDL's software renderer on a memory surface: no video subsystem.
-        renderer_ = sdl::SdlRenderer::Offscreen(Screen::width(), Screen::height(), error);
-        if (!renderer_) Log::Error("[Render] no offscreen target for screenshots: " + error);
+    } else {
+        // Headless runs play through a silent device: the sounds keep the frame clock, no SDL audio starts.
+        Mixer& mixer = runtime_->GetSystem<Mixer>();
+        mixer.SetDevice(std::make_unique<headless::SilentAudioDevice>());
+        mixer.OpenDevice();
+        if (!options_.screenshots.empty()) {
+            // Headless screenshots draw with SDL's software renderer on a memory surface: no video subsystem.
+            renderer_ = sdl::SdlRenderer::Offscreen(Screen::width(), Screen::height(), error);
+            if (!renderer_) Log::Error("[Render] no offscreen target for screenshots: " + error);
+        }
     }
     if (!renderer_) renderer_ = std::make_unique<headless::NullRenderer>(PixelSize{Screen::width(), Screen::height()});
     runtime_->GetSystem<RenderSystem>().SetRenderer(renderer_.get());
