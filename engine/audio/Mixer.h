@@ -17,12 +17,12 @@ namespace engine {
 /// looping voice wraps to its start, a voice that reaches its end stops by itself. Each voice may name
 /// an owner (an `AudioSource`), so a source's volume, pitch, pause and stop reach all its sounds.
 ///
-/// Clock. Without a sound device that plays (headless, tests, no card) the voices advance with the engine's
-/// unscaled frame time at the start of every frame, as a device would play them: a clip of L seconds
-/// started during frame N is still playing in frames N .. N + k - 1 and stopped from frame N + k, where
-/// k is the smallest whole number with k * frameTime * pitch >= L. With a device open that pulls
-/// samples (`AudioDevice::pullsSamples`) they advance as the device consumes them instead. Time scale does not slow
-/// sound, as it does not slow a speaker.
+/// Clock. Without a sound device that plays (headless, tests, no card) the voices advance with the
+/// engine's unscaled frame time at the start of every frame, as a device would play them: a clip of L
+/// seconds started during frame N is still playing in frames N .. N + k - 1 and stopped from frame
+/// N + k, where k is the smallest whole number with k * frameTime * pitch >= L. With a device open that
+/// pulls samples (`AudioDevice::pullsSamples`) they advance as the device consumes them instead. Time
+/// scale does not slow sound, as it does not slow a speaker.
 ///
 /// Threads. The methods are for the main thread; `Mix` runs on the audio thread with the device locked,
 /// and allocates nothing. The main thread holds the clips' shared ownership, so the audio thread never

@@ -23,9 +23,9 @@ struct WindowOptions {
 };
 
 /// The game's window. Opening it starts SDL's video subsystem (closing it stops it again). While open it
-/// handles, from the events `PumpEvents()` delivers: quit (reported through `WindowOptions::onQuit`), size changes
-/// (sets `Screen` to the renderer's drawable size), focus (`Application::isFocused`) and F11 (desktop full screen on
-/// and off). Main thread only; at most one window at a time.
+/// handles, from the events `PumpEvents()` delivers: quit (reported to `WindowOptions::onQuit`), size
+/// changes (sets `Screen` to the renderer's drawable size), focus (`Application::isFocused`) and F11
+/// (desktop full screen on and off). Main thread only; at most one window at a time.
 class SdlWindow {
 public:
     /// Null with `error` set when there is no display or SDL refuses.
