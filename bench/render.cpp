@@ -8,9 +8,9 @@
 //
 //   earflip_bench_render
 //   earflip_bench_render --benchmark_filter=Software
-#include "engine/app/Screen.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/headless/NullRenderer.h"
 #include "engine/platform/sdl/SdlRenderer.h"

@@ -1,11 +1,12 @@
 #include "engine/app/Engine.h"
 
-#include "engine/app/Application.h"
 #include "engine/app/DataDir.h"
-#include "engine/app/Screen.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/headless/NullRenderer.h"
+#include "engine/platform/headless/SilentAudioDevice.h"
 #include "engine/platform/sdl/SdlEventPump.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/platform/sdl/SdlRenderer.h"
@@ -14,7 +15,6 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneLoader.h"
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -25,14 +25,10 @@
 namespace engine {
 namespace {
 
-std::atomic<bool> gQuitRequested{false};
-
 // Ctrl+C or a polite kill ends the loop after the frame, so the store is still saved on the way out.
-extern "C" void OnStopSignal(int) { gQuitRequested = true; }
+extern "C" void OnStopSignal(int) { Application::Quit(); }
 
 }  // namespace
-
-void Engine::RequestQuit() { gQuitRequested = true; }
 
 Engine::Engine(Options options) : options_(std::move(options)) {
     dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
@@ -48,7 +44,7 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     runtimeOptions.seed = options_.seed;
     runtime_ = std::make_unique<Runtime>(runtimeOptions);
     SceneLoader::Install(*runtime_);
-    gQuitRequested = false;
+    Application::ClearQuitRequest();
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 }
@@ -67,7 +63,10 @@ Engine::~Engine() {
 bool Engine::StartDisplay() {
     std::string error;
     if (!options_.headless) {
-        window_ = sdl::SdlWindow::Open(sdl::WindowOptions{}, error);
+        sdl::WindowOptions windowOptions;
+        // Closing the window ends the game the same way the game itself quits: after the current frame.
+        windowOptions.onQuit = [] { Application::Quit(); };
+        window_ = sdl::SdlWindow::Open(windowOptions, error);
         if (window_) {
             renderer_ = sdl::SdlRenderer::ForWindow(window_->handle(), true, error);
             if (!renderer_) window_.reset();
@@ -82,10 +81,16 @@ bool Engine::StartDisplay() {
         // Before the boot scene, so music that starts on load reaches the device. Without one the game
         // runs muted after one warning.
         runtime_->GetSystem<Mixer>().OpenDevice();
-    } else if (!options_.screenshots.empty()) {
-        // Headless screenshots draw with SDL's software renderer on a memory surface: no video subsystem.
-        renderer_ = sdl::SdlRenderer::Offscreen(Screen::width(), Screen::height(), error);
-        if (!renderer_) Log::Error("[Render] no offscreen target for screenshots: " + error);
+    } else {
+        // Headless runs play through a silent device: the sounds keep the frame clock, no SDL audio starts.
+        Mixer& mixer = runtime_->GetSystem<Mixer>();
+        mixer.SetDevice(std::make_unique<headless::SilentAudioDevice>());
+        mixer.OpenDevice();
+        if (!options_.screenshots.empty()) {
+            // Headless screenshots draw with SDL's software renderer on a memory surface: no video subsystem.
+            renderer_ = sdl::SdlRenderer::Offscreen(Screen::width(), Screen::height(), error);
+            if (!renderer_) Log::Error("[Render] no offscreen target for screenshots: " + error);
+        }
     }
     if (!renderer_) renderer_ = std::make_unique<headless::NullRenderer>(PixelSize{Screen::width(), Screen::height()});
     runtime_->GetSystem<RenderSystem>().SetRenderer(renderer_.get());
@@ -100,7 +105,7 @@ void Engine::Loop() {
     const float fixedDt = options_.dt > 0.0f ? options_.dt : 1.0f / 60.0f;
     Clock::time_point frameStart = Clock::now();
     for (long long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
-        if (gQuitRequested) break;
+        if (Application::quitRequested()) break;
         const long long number = runtime_->frameCount() + 1;
         for (const Options::Screenshot& shot : options_.screenshots) {
             if (shot.frame == number) ScreenCapture::CaptureScreenshot(shot.file);

@@ -24,23 +24,22 @@ public:
     explicit Engine(Options options);
     ~Engine();
 
-    /// Opens the window and its renderer, or, headless, sets up drawing without any SDL video: an
-    /// offscreen software target when screenshots are asked for, else the null renderer. False, with an
-    /// error line, when the window cannot open (no display: run with --headless). Call before `Boot`.
+    /// Opens the window, its renderer and the sound card, or, headless, sets up drawing without any SDL
+    /// video (an offscreen software target when screenshots are asked for, else the null renderer) and
+    /// sound through the silent device. False, with an error line, when the window cannot open (no
+    /// display: run with --headless). Call before `Boot`.
     bool StartDisplay();
     /// Boots a scene; false when it cannot be loaded.
     bool Boot(const std::string& scenePath);
     /// Runs frames until quit is requested or the frame budget is spent. Screenshots asked for with
     /// --screenshot are taken at the end of their frames; on the wall clock the loop waits out each
-    /// frame to `Application::targetFrameRate()`.
+    /// frame to `Application::targetFrameRate()`. `Application::Quit()` (also Ctrl+C, and closing the
+    /// window) ends it after the frame it is asked in.
     void Loop();
 
     Runtime& runtime() { return *runtime_; }
     const Options& options() const { return options_; }
     const std::string& dataDir() const { return dataDir_; }
-
-    /// Asks the loop to stop after the current frame (Application.Quit).
-    static void RequestQuit();
 
 private:
     Options options_;

@@ -27,13 +27,17 @@ float ClampScale(float scale) { return std::isfinite(scale) ? std::max(scale, 0.
 // frame clock is the only one moving them.
 class Mixer::Lock {
 public:
-    explicit Lock(const Mixer& mixer) : device_(mixer.device_) { device_.Lock(); }
-    ~Lock() { device_.Unlock(); }
+    explicit Lock(const Mixer& mixer) : device_(mixer.device_.get()) {
+        if (device_) device_->Lock();
+    }
+    ~Lock() {
+        if (device_) device_->Unlock();
+    }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
 private:
-    sdl::SdlAudio& device_;
+    AudioDevice* device_;
 };
 
 Mixer::Mixer() = default;
@@ -43,16 +47,28 @@ Mixer::~Mixer() { CloseDevice(); }
 Mixer& Mixer::Current() { return Runtime::Current().GetSystem<Mixer>(); }
 
 bool Mixer::OpenDevice(std::string_view driver) {
-    if (device_.isOpen()) return true;
+    if (deviceOpen()) return true;
+    if (!device_) device_ = AudioDevice::CreateDefault();
+    if (!device_) {
+        Log::Warning("[Audio] no sound device is built in; the game runs without sound");
+        return false;
+    }
     std::string error;
-    if (!device_.Open(kFrequency, kChannels, &Mixer::FillDevice, this, driver, error)) {
+    if (!device_->Open(kFrequency, kChannels, &Mixer::FillDevice, this, driver, error)) {
         Log::Warning("[Audio] " + error + "; the game runs without sound");
         return false;
     }
     return true;
 }
 
-void Mixer::CloseDevice() { device_.Close(); }
+void Mixer::CloseDevice() {
+    if (device_) device_->Close();
+}
+
+void Mixer::SetDevice(std::unique_ptr<AudioDevice> device) {
+    CloseDevice();
+    device_ = std::move(device);
+}
 
 void Mixer::FillDevice(void* user, float* out, int frames) { static_cast<Mixer*>(user)->Mix(out, frames); }
 
@@ -262,7 +278,7 @@ void Mixer::Mix(float* out, int frames) {
 }
 
 void Mixer::BeginFrame(float unscaledDeltaTime) {
-    if (!device_.isOpen()) Advance(unscaledDeltaTime);
+    if (!device_ || !device_->pullsSamples()) Advance(unscaledDeltaTime);
     Collect();
 }
 

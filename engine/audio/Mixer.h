@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/System.h"
-#include "engine/platform/sdl/SdlAudio.h"
 
 #include <array>
 #include <cstdint>
@@ -17,11 +17,12 @@ namespace engine {
 /// looping voice wraps to its start, a voice that reaches its end stops by itself. Each voice may name
 /// an owner (an `AudioSource`), so a source's volume, pitch, pause and stop reach all its sounds.
 ///
-/// Clock. Without a sound device (headless, tests, no card) the voices advance with the engine's
-/// unscaled frame time at the start of every frame, as a device would play them: a clip of L seconds
-/// started during frame N is still playing in frames N .. N + k - 1 and stopped from frame N + k, where
-/// k is the smallest whole number with k * frameTime * pitch >= L. With a device open they advance as
-/// the device consumes samples instead. Time scale does not slow sound, as it does not slow a speaker.
+/// Clock. Without a sound device that plays (headless, tests, no card) the voices advance with the
+/// engine's unscaled frame time at the start of every frame, as a device would play them: a clip of L
+/// seconds started during frame N is still playing in frames N .. N + k - 1 and stopped from frame
+/// N + k, where k is the smallest whole number with k * frameTime * pitch >= L. With a device open that
+/// pulls samples (`AudioDevice::pullsSamples`) they advance as the device consumes them instead. Time
+/// scale does not slow sound, as it does not slow a speaker.
 ///
 /// Threads. The methods are for the main thread; `Mix` runs on the audio thread with the device locked,
 /// and allocates nothing. The main thread holds the clips' shared ownership, so the audio thread never
@@ -61,13 +62,18 @@ public:
     /// The current runtime's mixer (created on first use).
     static Mixer& Current();
 
-    /// Opens the sound card and plays through it from now on. Without one (no driver, no card, a
+    /// Opens the sound device and plays through it from now on: the one handed to `SetDevice`, else the
+    /// platform's sound card (`AudioDevice::CreateDefault`). Without one (no backend, no driver, no card, a
     /// driver that fails), logs one "[Audio] ..." warning and returns false; the mixer then stays on the
-    /// frame clock and is silent. `driver` picks an SDL audio driver by name (see SdlAudio::Open).
+    /// frame clock and is silent. `driver` picks a driver of the device by name (see `AudioDevice::Open`).
     bool OpenDevice(std::string_view driver = {});
     /// Closes the device (if open); the voices go on with the frame clock.
     void CloseDevice();
-    bool deviceOpen() const { return device_.isOpen(); }
+    bool deviceOpen() const { return device_ && device_->isOpen(); }
+    /// Closes the current device and uses `device` from the next `OpenDevice` on; null goes back to the
+    /// platform's sound card. A device that pulls no samples (the headless one) leaves the voices on the
+    /// frame clock.
+    void SetDevice(std::unique_ptr<AudioDevice> device);
 
     /// Starts a sound; 0 when `clip` is null or every voice is busy.
     VoiceId Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings);
@@ -97,7 +103,7 @@ public:
     int activeVoiceCount() const;
 
     /// Moves every unpaused voice on by `seconds` of playback without producing samples: the frame
-    /// clock. The mixer calls it itself when no device is open.
+    /// clock. The mixer calls it itself while no device pulls samples.
     void Advance(double seconds);
     /// Sums every unpaused voice into `frames` interleaved stereo frames at `out` (overwritten), and
     /// moves them on. The device's fill function; tests and benchmarks may call it while no device is
@@ -136,7 +142,8 @@ private:
     std::array<std::shared_ptr<const AudioClip>, kMaxVoices> clips_;
     float masterVolume_ = 1.0f;
     bool warnedFull_ = false;
-    mutable sdl::SdlAudio device_;  // locking is not a change of the mixer
+    /// Main thread only; the audio thread reaches the mixer through the fill function alone.
+    std::unique_ptr<AudioDevice> device_;
 };
 
 }  // namespace engine

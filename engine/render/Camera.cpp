@@ -1,8 +1,8 @@
 #include "engine/render/Camera.h"
 
-#include "engine/app/Screen.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/detail/Serial.h"
 #include "engine/scene/Registry.h"

@@ -1,6 +1,6 @@
 #include "engine/render/RenderView.h"
 
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 

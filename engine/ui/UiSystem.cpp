@@ -1,8 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
-#include "engine/app/Screen.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"

@@ -3,8 +3,17 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <memory>
 
 namespace engine::sdl {
+namespace {
+
+std::unique_ptr<AudioDevice> MakeSdlAudio() { return std::make_unique<SdlAudio>(); }
+
+// Linked in, the SDL backend is how every mixer reaches the sound card unless it was handed another device.
+[[maybe_unused]] const bool kDefaultDeviceInstalled = (AudioDevice::SetDefaultFactory(&MakeSdlAudio), true);
+
+}  // namespace
 
 SdlAudio::~SdlAudio() { Close(); }
 

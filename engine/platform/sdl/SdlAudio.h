@@ -1,22 +1,20 @@
 #pragma once
 
+#include "engine/audio/AudioDevice.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace engine::sdl {
 
-/// The sound card, through SDL: an output device that pulls interleaved 32-bit float frames from a fill
-/// function on SDL's audio thread. SDL converts to whatever the hardware takes. Open, Close, Lock and
-/// Unlock are for the main thread.
-class SdlAudio {
+/// The sound card, through SDL: an output device that pulls interleaved 32-bit float frames from the
+/// fill function on SDL's audio thread. SDL converts to whatever the hardware takes. It is every mixer's
+/// default device while the SDL backend is linked in.
+class SdlAudio final : public AudioDevice {
 public:
-    /// Called on the audio thread with the device locked: write `frames` frames to `out`. It must not
-    /// allocate, block or log.
-    using Fill = void (*)(void* user, float* out, int frames);
-
     SdlAudio() = default;
-    ~SdlAudio();
+    ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
@@ -24,14 +22,13 @@ public:
     /// SDL audio driver to use instead of SDL's own choice ("dummy", "disk"); it only takes effect when
     /// no other part of the program has the audio subsystem running. False, with `error` set and
     /// nothing left open, when there is no device.
-    bool Open(int frequency, int channels, Fill fill, void* user, std::string_view driver, std::string& error);
-    /// Stops pulling and closes the device; waits for a running fill to return. Safe when not open.
-    void Close();
-    bool isOpen() const { return device_ != 0; }
+    bool Open(int frequency, int channels, Fill fill, void* user, std::string_view driver, std::string& error) override;
+    void Close() override;
+    bool isOpen() const override { return device_ != 0; }
+    bool pullsSamples() const override { return isOpen(); }
 
-    /// While locked, the fill function does not run.
-    void Lock();
-    void Unlock();
+    void Lock() override;
+    void Unlock() override;
 
 private:
     static void Callback(void* user, std::uint8_t* stream, int length);

@@ -1,7 +1,7 @@
 #include "engine/platform/sdl/SdlInput.h"
 
-#include "engine/app/Screen.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/platform/sdl/SdlEvents.h"
 

@@ -1,9 +1,8 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
-#include "engine/app/Application.h"
-#include "engine/app/Engine.h"
-#include "engine/app/Screen.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/sdl/SdlEvents.h"
 
 #include <SDL.h>
@@ -33,10 +32,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::unique_ptr<SdlWindow>(new SdlWindow(window));
+    return std::unique_ptr<SdlWindow>(new SdlWindow(window, options.onQuit));
 }
 
-SdlWindow::SdlWindow(SDL_Window* window) : window_(window) {
+SdlWindow::SdlWindow(SDL_Window* window, std::function<void()> onQuit) : window_(window), onQuit_(std::move(onQuit)) {
     gOpenWindow = window_;
     handlerId_ = AddEventHandler([this](const SDL_Event& event) { OnEvent(event); });
     Application::SetFocused(true);
@@ -72,7 +71,10 @@ void SdlWindow::UpdateScreenSize() {
 
 void SdlWindow::OnEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: Engine::RequestQuit(); break;
+        // The window only reports the wish to quit; whoever opened it decides what that means.
+        case SDL_QUIT:
+            if (onQuit_) onQuit_();
+            break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) SetFullscreen(!fullscreen());
             break;

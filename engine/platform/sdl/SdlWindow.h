@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,12 +17,15 @@ struct WindowOptions {
     bool resizable = true;
     /// Never shown (benchmarks draw into it offscreen).
     bool hidden = false;
+    /// Called when the user closes the window or the system asks the program to end (SDL_QUIT), from
+    /// `PumpEvents()`. The window itself does nothing more about it; without a callback it is ignored.
+    std::function<void()> onQuit;
 };
 
 /// The game's window. Opening it starts SDL's video subsystem (closing it stops it again). While open it
-/// handles, from the events `PumpEvents()` delivers: quit (asks the engine to stop), size changes (sets
-/// `Screen` to the renderer's drawable size), focus (`Application::isFocused`) and F11 (desktop full
-/// screen on and off). Main thread only; at most one window at a time.
+/// handles, from the events `PumpEvents()` delivers: quit (reported to `WindowOptions::onQuit`), size
+/// changes (sets `Screen` to the renderer's drawable size), focus (`Application::isFocused`) and F11
+/// (desktop full screen on and off). Main thread only; at most one window at a time.
 class SdlWindow {
 public:
     /// Null with `error` set when there is no display or SDL refuses.
@@ -37,10 +41,11 @@ public:
     void UpdateScreenSize();
 
 private:
-    explicit SdlWindow(SDL_Window* window);
+    SdlWindow(SDL_Window* window, std::function<void()> onQuit);
     void OnEvent(const SDL_Event& event);
 
     SDL_Window* window_;
+    std::function<void()> onQuit_;
     int handlerId_ = 0;
 };
 

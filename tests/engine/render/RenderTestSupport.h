@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"

@@ -1,0 +1,92 @@
+# Reads the engine's layer table (EngineLayers.txt, next to this file). Shared by the build, which makes
+# one library of each module from it, and by CheckLayers.cmake, which holds every #include to it, so the
+# two cannot disagree.
+#
+# earflip_read_engine_layers(<table>) sets, in the caller's scope:
+#   EARFLIP_ENGINE_MODULES                  the modules, bottom up ("core" ... "platform/sdl" ...)
+#   EARFLIP_ENGINE_MODULE_<id>_USES         the modules the line names (id: the module with "/" as "_")
+#   EARFLIP_ENGINE_MODULE_<id>_MAY_INCLUDE  the module itself, what it names and all those may include,
+#                                           bottom up
+#   EARFLIP_ENGINE_MODULE_<id>_LIBRARIES    the third-party libraries it links
+# A malformed table stops with an error naming its line.
+
+function(earflip_engine_module_id module out)
+  string(REPLACE "/" "_" id "${module}")
+  set(${out} "${id}" PARENT_SCOPE)
+endfunction()
+
+function(earflip_read_engine_layers table)
+  file(READ "${table}" text)
+  string(REPLACE "\r" "" text "${text}")
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(modules "")
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    if(NOT line MATCHES "^([^|]+)\\|([^|]*)\\|([^|]*)$")
+      message(FATAL_ERROR "${table}:${number}: expected 'module | modules it may include | libraries', got '${line}'")
+    endif()
+    string(STRIP "${CMAKE_MATCH_1}" module)
+    string(STRIP "${CMAKE_MATCH_2}" uses)
+    string(STRIP "${CMAKE_MATCH_3}" libraries)
+    separate_arguments(uses UNIX_COMMAND "${uses}")
+    separate_arguments(libraries UNIX_COMMAND "${libraries}")
+    if(NOT module MATCHES "^[a-z0-9_]+(/[a-z0-9_]+)*$")
+      message(FATAL_ERROR "${table}:${number}: '${module}' is not a folder under engine/")
+    endif()
+    if(module IN_LIST modules)
+      message(FATAL_ERROR "${table}:${number}: the module ${module} has a line already")
+    endif()
+    earflip_engine_module_id("${module}" id)
+    set(reach "${module}")
+    foreach(used IN LISTS uses)
+      if(NOT used IN_LIST modules)
+        message(FATAL_ERROR "${table}:${number}: ${module} names ${used}, which has no line above it "
+                            "(a module may only use the modules below it)")
+      endif()
+      earflip_engine_module_id("${used}" used_id)
+      list(APPEND reach ${EARFLIP_ENGINE_MODULE_${used_id}_MAY_INCLUDE})
+    endforeach()
+    # Bottom up, as the table lists them, so messages read the same way.
+    set(may_include "")
+    foreach(known IN LISTS modules module)
+      if(known IN_LIST reach)
+        list(APPEND may_include "${known}")
+      endif()
+    endforeach()
+    list(APPEND modules "${module}")
+    set(EARFLIP_ENGINE_MODULE_${id}_USES "${uses}")
+    set(EARFLIP_ENGINE_MODULE_${id}_MAY_INCLUDE "${may_include}")
+    set(EARFLIP_ENGINE_MODULE_${id}_LIBRARIES "${libraries}")
+    set(EARFLIP_ENGINE_MODULE_${id}_USES "${uses}" PARENT_SCOPE)
+    set(EARFLIP_ENGINE_MODULE_${id}_MAY_INCLUDE "${may_include}" PARENT_SCOPE)
+    set(EARFLIP_ENGINE_MODULE_${id}_LIBRARIES "${libraries}" PARENT_SCOPE)
+  endforeach()
+  if(NOT modules)
+    message(FATAL_ERROR "${table}: no module")
+  endif()
+  set(EARFLIP_ENGINE_MODULES "${modules}" PARENT_SCOPE)
+endfunction()
+
+# earflip_engine_module_of(<path> <out>): the module a path under engine/ belongs to ("engine/render/
+# Camera.cpp" -> "render", "engine/platform/sdl/SdlWindow.h" -> "platform/sdl"): the longest module
+# folder it lies in; empty when it lies in none. Needs EARFLIP_ENGINE_MODULES.
+function(earflip_engine_module_of path out)
+  set(found "")
+  set(found_length 0)
+  foreach(module IN LISTS EARFLIP_ENGINE_MODULES)
+    string(LENGTH "engine/${module}/" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL "engine/${module}/" AND length GREATER found_length)
+      set(found "${module}")
+      set(found_length ${length})
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()

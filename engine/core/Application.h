@@ -1,0 +1,30 @@
+#pragma once
+
+namespace engine {
+
+/// The running application as the game sees it, and the state the frame loop and the platform share
+/// through it: the target frame rate, the keyboard focus and the request to quit. It lives at the
+/// bottom of the engine so that the renderer, the UI and the backends can read it without reaching up
+/// into the frame loop; the frame loop reads it between frames.
+class Application {
+public:
+    /// Frames per second the frame loop aims for when it runs on the wall clock (60 by default); 0 or
+    /// less runs as fast as presenting allows (vsync, where the display offers it). Ignored by runs
+    /// with a fixed `--dt` and by headless runs, which never wait.
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
+
+    /// Asks the frame loop to stop after the current frame. Also safe from a signal handler.
+    static void Quit();
+    /// Whether `Quit` was asked for since the frame loop started; the loop reads it before each frame.
+    static bool quitRequested();
+    /// Forgets an earlier `Quit`. The frame loop calls it as it is set up.
+    static void ClearQuitRequest();
+
+    /// Whether the window has the keyboard focus (true headless). The game keeps running without it.
+    static bool isFocused();
+    /// Set by the window as focus comes and goes.
+    static void SetFocused(bool focused);
+};
+
+}  // namespace engine
