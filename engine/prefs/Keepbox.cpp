@@ -3,13 +3,12 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
+#include "engine/prefs/FloatJson.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -45,43 +44,6 @@ std::string UtcStamp() {
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &tm);
     return buffer;
-}
-
-// The fewest decimal digits that read back as the same float, carried as the double they spell so
-// that the JSON writer prints them as they are ("0.1"); widening the float itself would print all
-// seventeen digits of its binary value. Reading goes decimal -> double -> float, and that double
-// rounding can land on a neighbour (two finite floats in all 2^32 do, 0x15ae43fd and its negative):
-// those keep the exact widened value, which always narrows back.
-double ShortestAsDouble(float value) {
-    char buffer[32];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double shortest = 0.0;
-    std::from_chars(buffer, written.ptr, shortest);
-    return static_cast<float>(shortest) == value ? shortest : static_cast<double>(value);
-}
-
-Json FloatToJson(float value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
-    return ShortestAsDouble(value);
-}
-
-// Doubles below this narrow to a finite float (FLT_MAX or less); at it and above they would round to
-// an infinity.
-constexpr double FloatLimit = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
-
-std::optional<float> FloatFromJson(const Json& value) {
-    if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
-        if (text == "Infinity") return std::numeric_limits<float>::infinity();
-        if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
-        return std::nullopt;
-    }
-    if (!value.is_number()) return std::nullopt;
-    double number = value.get<double>();
-    if (!(std::fabs(number) < FloatLimit)) return std::nullopt;
-    return static_cast<float>(number);
 }
 
 // Reads the whole file; false with errno set on failure (a folder in the file's place fails here too).
@@ -344,7 +306,7 @@ std::string Keepbox::Serialize() const {
         } else if (const auto* number = std::get_if<std::int32_t>(&value)) {
             text += dump(Json{{"type", "int"}, {"value", *number}});
         } else {
-            text += dump(Json{{"type", "float"}, {"value", FloatToJson(std::get<float>(value))}});
+            text += dump(Json{{"type", "float"}, {"value", FloatToJson<Json>(std::get<float>(value))}});
         }
     }
     text += "}}";
