@@ -18,6 +18,9 @@ class Collider2D;
 class Component;
 
 namespace detail {
+class ComponentLifecycle;
+class DestructionQueue;
+
 void SetCallbackBits(Component& component, std::uint32_t bits);
 
 /// Which lifecycle callbacks a component type overrides, so the frame loop calls only those.
@@ -76,11 +79,13 @@ public:
     /// The registered type name ("Flipper"), or the demangled C++ name of an unregistered type.
     std::string TypeName() const;
     /// "Flipper on 'LeftEar'": how log lines name a component.
-    std::string Describe() const;
+    std::string Label() const;
 
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class detail::ComponentLifecycle;
+    friend class detail::DestructionQueue;
     friend void detail::SetCallbackBits(Component& component, std::uint32_t bits);
 
     GameObject* gameObject_ = nullptr;

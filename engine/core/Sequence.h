@@ -32,6 +32,10 @@ struct WaitState {
     std::uint64_t awaited = 0;
 };
 
+// A frame waits this much less than asked, so that frame times summed in floating point still reach a
+// wait that is a whole number of frames long.
+inline constexpr double kWaitEpsilon = 1.0e-5;
+
 struct SequencePromise {
     Sequence get_return_object();
     std::suspend_always initial_suspend() noexcept { return {}; }
