@@ -31,6 +31,17 @@ SequenceHandle SequenceScheduler::Start(Component& owner, Sequence sequence) {
     }
     detail::SequenceCoroutine handle = sequence.Release();
     SequencePromise& promise = handle.promise();
+    if (promise.subject.handle().generation != 0) {
+        // A member sequence of a component that is already going would have nothing left to run on.
+        const Component* subject = promise.subject.Get();
+        if (!subject || subject->IsBeingDestroyed()) {
+            Log::Error("[Sequence] " + owner.Label() + ": cannot start a sequence of " +
+                       (subject ? subject->Label() : std::string("a destroyed component")) +
+                       ", which is being destroyed; start it while its component lives");
+            handle.destroy();
+            return {};
+        }
+    }
     promise.owner = &owner;
     promise.id = nextId_++;
     const std::uint64_t id = promise.id;
@@ -155,8 +166,11 @@ void SequenceScheduler::StopAll(Component& owner) {
 }
 
 void SequenceScheduler::EndAllOf(const Component& component) {
+    const Handle handle = component.handle();
     for (SequenceCoroutine& entry : sequences_) {
-        if (entry && entry.promise().owner == &component) End(entry);
+        if (!entry) continue;
+        const SequencePromise& promise = entry.promise();
+        if (promise.owner == &component || promise.subject.handle() == handle) End(entry);
     }
 }
 

@@ -21,8 +21,8 @@ struct SequenceClock {
 };
 
 /// Every started sequence of one runtime, in start order, and the passes that resume them. Owns the
-/// coroutine frames: a frame is destroyed when its sequence returns, is stopped, or ends with its owner.
-/// Main thread only.
+/// coroutine frames: a frame is destroyed when its sequence returns, is stopped, or ends with its owner
+/// or the component whose member it is. Main thread only.
 class SequenceScheduler {
 public:
     SequenceScheduler();
@@ -31,13 +31,15 @@ public:
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;
 
     /// Takes a sequence and runs its first step at once. Refused, with an error line and an empty
-    /// handle, when the owner is inactive or being destroyed.
+    /// handle, when the owner is inactive or being destroyed, or the sequence's component is gone or
+    /// being destroyed.
     SequenceHandle Start(Component& owner, Sequence sequence);
     /// Ends one sequence of `owner`; a handle of another owner or of a finished sequence does nothing.
     void Stop(Component& owner, SequenceHandle handle);
     /// Ends every sequence `owner` started (deactivation, `StopAllSequences`).
     void StopAll(Component& owner);
-    /// Ends every sequence `component` started (the component is being destroyed).
+    /// Ends every sequence `component` started and every sequence of its member functions, wherever it
+    /// was started (the component is being destroyed).
     void EndAllOf(const Component& component);
     /// A sequence stopped from inside its own step ends when that step yields; until then it counts as
     /// stopped.
