@@ -13,8 +13,6 @@ using engine::WaitForSeconds;
 
 ENGINE_COMPONENT(GameController)
 
-engine::Ref<GameController> GameController::instance_;
-
 void GameController::Describe(engine::Fields<GameController>& fields) {
     fields.Setting("_uiCanvas", &GameController::_uiCanvas)
         .Setting("_gameOverCanvas", &GameController::_gameOverCanvas)
@@ -45,11 +43,7 @@ void GameController::Describe(engine::Fields<GameController>& fields) {
 
 void GameController::Awake() {
     // The first live controller registers; a later duplicate removes its own object.
-    if (instance_ && instance_.Get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    ClaimOrDestroyDuplicate(*this);
 }
 
 void GameController::Start() { StartSequence(GameOpening()); }
