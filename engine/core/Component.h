@@ -66,7 +66,8 @@ public:
     virtual void OnTriggerExit2D(Collider2D&) {}
 
     /// Starts a sequence owned by this component; its first step runs before this returns. A component
-    /// whose object is inactive or being destroyed refuses with an error line and returns an empty handle.
+    /// whose object is inactive or being destroyed refuses with an error line and returns an empty handle,
+    /// as it does for a member sequence of a component that is being destroyed (see `Sequence`).
     SequenceHandle StartSequence(Sequence sequence);
     void StopSequence(SequenceHandle handle);
     void StopAllSequences();

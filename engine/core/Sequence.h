@@ -97,14 +97,15 @@ SequenceHandle StartChildSequence(Component& owner, Sequence&& child);
 /// stopped, or when the owner's object is deactivated or destroyed.
 ///
 /// A member function of a component may be started on another one (`boss.StartSequence(
-/// controller.Entrance())`). It then also ends, never to resume past its current wait, when the component
-/// whose member it is gets destroyed, so its body may use that component's fields after every wait
-/// without checking. Deactivating that component's object does not end it; only its owner's does. A
-/// sequence that ends this way counts as stopped: whoever waits for it goes on in the next sequence
-/// pass, as after `StopSequence`. Starting it once its component is being destroyed is refused with an
-/// error line. The tie comes from the coroutine's first parameter, so a free function whose first
-/// parameter is a component reference is tied to that component in the same way; free functions taking
-/// anything else, static members and lambdas are tied to their owner only. Move-only.
+/// controller.Entrance())`). It then also ends as soon as that component is destroyed (`Destroy` on it,
+/// its object or a parent; not only at the end of the frame), never to resume past its current wait, so
+/// its body may use that component's fields after every wait without checking. Deactivating that
+/// component's object does not end it; only its owner's does. A sequence that ends this way counts as
+/// stopped: whoever waits for it goes on in the next sequence pass, as after `StopSequence`. Starting it
+/// once its component is being destroyed is refused with an error line. The tie comes from the
+/// coroutine's first parameter, so a free or static function whose first parameter is a component
+/// reference is tied to that component in the same way; other free and static functions, and lambdas,
+/// are tied to their owner only. Move-only.
 class [[nodiscard]] Sequence {
 public:
     using promise_type = detail::SequencePromise;
