@@ -24,8 +24,6 @@ constexpr std::string_view KeyAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl
 
 }  // namespace
 
-engine::Ref<EncryptionKeyManager> EncryptionKeyManager::_instance;
-
 void EncryptionKeyManager::Describe(engine::Fields<EncryptionKeyManager>& fields) {
     fields.Setting("useEncryption", &EncryptionKeyManager::useEncryption)
         .Setting("encryptionKey", &EncryptionKeyManager::encryptionKey)
@@ -33,25 +31,20 @@ void EncryptionKeyManager::Describe(engine::Fields<EncryptionKeyManager>& fields
 }
 
 engine::Ref<EncryptionKeyManager> EncryptionKeyManager::Instance() {
-    if (_instance) return _instance;
+    if (engine::Ref<EncryptionKeyManager> registered = Registered()) return registered;
     // Without a running engine there are no loaded scenes to search.
     if (!engine::Runtime::TryCurrent()) return nullptr;
     EncryptionKeyManager* found = engine::FindObjectOfType<EncryptionKeyManager>();
     if (!found) return nullptr;
-    _instance = found;
+    Register(*found);
     if (found->dontDestroyOnLoad) engine::DontDestroyOnLoad(found->gameObject());
-    return _instance;
+    return Registered();
 }
 
 void EncryptionKeyManager::Awake() {
     // A search from a component that woke before this one may have registered it already; then it keeps
     // its place (and its object).
-    if (_instance.Get() == this) return;
-    if (_instance) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    _instance = this;
+    if (ClaimOrDestroyDuplicate(*this) != Claim::Registered) return;
     if (dontDestroyOnLoad) engine::DontDestroyOnLoad(gameObject());
     if (EncryptionKey().size() != KeyUnits) {
         engine::Log::Warning("[EncryptionKeyManager] the encryption key of '" + gameObject().name() +

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 #include "engine/scene/FieldsFwd.h"
 
 #include <string>
@@ -16,7 +17,7 @@ namespace game {
 /// lives, else searches the loaded scenes for the first active one and registers that. A registered
 /// manager with `dontDestroyOnLoad` set is carried over scene loads; one whose object was destroyed with
 /// its scene counts as absent, so the next scene's manager takes over.
-class EncryptionKeyManager : public engine::Component {
+class EncryptionKeyManager : public engine::Component, private engine::SceneSingleton<EncryptionKeyManager> {
 public:
     /// Setting. When false the store keeps plain texts (bools as integer entries).
     bool useEncryption = true;
@@ -53,8 +54,6 @@ public:
 private:
     /// `length` independent uniform draws from the 62 letters and digits, concatenated in draw order.
     static std::string GenerateRandomString(int length);
-
-    static engine::Ref<EncryptionKeyManager> _instance;
 };
 
 }  // namespace game

@@ -32,7 +32,7 @@ void Component::StopAllSequences() { Runtime::Current().StopAllSequences(*this);
 
 std::string Component::TypeName() const { return detail::RegisteredTypeName(typeid(*this)); }
 
-std::string Component::Describe() const {
+std::string Component::Label() const {
     return TypeName() + " on '" + (gameObject_ ? gameObject_->name() : std::string("?")) + "'";
 }
 

@@ -18,6 +18,9 @@ class Collider2D;
 class Component;
 
 namespace detail {
+class ComponentLifecycle;
+class DestructionQueue;
+
 void SetCallbackBits(Component& component, std::uint32_t bits);
 
 /// Which lifecycle callbacks a component type overrides, so the frame loop calls only those.
@@ -63,7 +66,8 @@ public:
     virtual void OnTriggerExit2D(Collider2D&) {}
 
     /// Starts a sequence owned by this component; its first step runs before this returns. A component
-    /// whose object is inactive or being destroyed refuses with an error line and returns an empty handle.
+    /// whose object is inactive or being destroyed refuses with an error line and returns an empty handle,
+    /// as it does for a member sequence of a component that is being destroyed (see `Sequence`).
     SequenceHandle StartSequence(Sequence sequence);
     void StopSequence(SequenceHandle handle);
     void StopAllSequences();
@@ -76,11 +80,13 @@ public:
     /// The registered type name ("Flipper"), or the demangled C++ name of an unregistered type.
     std::string TypeName() const;
     /// "Flipper on 'LeftEar'": how log lines name a component.
-    std::string Describe() const;
+    std::string Label() const;
 
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class detail::ComponentLifecycle;
+    friend class detail::DestructionQueue;
     friend void detail::SetCallbackBits(Component& component, std::uint32_t bits);
 
     GameObject* gameObject_ = nullptr;

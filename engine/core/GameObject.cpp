@@ -4,6 +4,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 
+#include <algorithm>
+
 namespace engine {
 
 GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {
@@ -23,6 +25,17 @@ GameObject& GameObject::CreateIn(Scene& scene, std::string name) {
     GameObject& ref = *object;
     scene.objects_.push_back(std::move(object));
     return ref;
+}
+
+void GameObject::DetachFromParent() { transform_->DetachFromParent(); }
+
+std::unique_ptr<GameObject> GameObject::ReleaseFromScene() {
+    auto& source = scene_->objects_;
+    auto at = std::find_if(source.begin(), source.end(), [this](const auto& p) { return p.get() == this; });
+    if (at == source.end()) return nullptr;
+    std::unique_ptr<GameObject> released = std::move(*at);
+    source.erase(at);
+    return released;
 }
 
 GameObject& GameObject::Create(std::string name) { return CreateIn(Runtime::Current().activeScene(), std::move(name)); }

@@ -15,6 +15,10 @@ namespace engine {
 class Scene;
 class Transform;
 
+namespace detail {
+class DestructionQueue;
+}  // namespace detail
+
 /// A scene object: a name, a tag, an active switch, a `Transform` and components. Owned by its scene;
 /// others hold it through `Ref<GameObject>`.
 class GameObject final : public Object {
@@ -72,9 +76,14 @@ private:
     friend class Runtime;
     friend class Scene;
     friend class Transform;
+    friend class detail::DestructionQueue;
 
     GameObject(std::string name, Scene* scene);
     static GameObject& CreateIn(Scene& scene, std::string name);
+    /// Unhooks the object from its parent's children (it becomes a root).
+    void DetachFromParent();
+    /// Hands over the scene's ownership of the object; null when its scene does not hold it.
+    std::unique_ptr<GameObject> ReleaseFromScene();
 
     std::string name_;
     std::string tag_ = "Untagged";

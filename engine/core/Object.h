@@ -40,7 +40,6 @@ public:
     bool IsBeingDestroyed() const { return beingDestroyed_; }
 
 protected:
-    friend class Runtime;
     bool beingDestroyed_ = false;
 
 private:

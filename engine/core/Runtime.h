@@ -4,6 +4,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/System.h"
+#include "engine/core/detail/ComponentLifecycle.h"
+#include "engine/core/detail/DestructionQueue.h"
+#include "engine/core/detail/SequenceScheduler.h"
 
 #include <chrono>
 #include <cstdint>
@@ -27,9 +30,10 @@ struct RuntimeOptions {
 /// Builds a staged scene for a path, or returns null with `error` set.
 using SceneLoadFunction = std::function<std::unique_ptr<Scene>(const std::string& path, std::string& error)>;
 
-/// The state of one running engine: its scenes, the frame loop, the clocks, the random source and the
-/// sequence scheduler. Exactly one runtime is current at a time (the game's, or a test World's); the
-/// static facades (`Time`, `Random`, `SceneManager`, `Destroy` ...) reach it through `Current()`.
+/// The state of one running engine: its scenes, the frame loop, the clocks, the random source, its
+/// systems, and the pieces that keep its components going (the lifecycle lists, the sequence scheduler
+/// and the destruction queue). Exactly one runtime is current at a time (the game's, or a test World's);
+/// the static facades (`Time`, `Random`, `SceneManager`, `Destroy` ...) reach it through `Current()`.
 class Runtime {
 public:
     explicit Runtime(RuntimeOptions options = {});
@@ -48,10 +52,11 @@ public:
     /// The absolute file for an asset path relative to the asset root ("Prefabs/Egg.prefab.json").
     std::filesystem::path AssetPath(std::string_view relative) const;
 
-    // Scenes.
     Scene& activeScene() { return *activeScene_; }
+    /// The objects carried over scene loads (`DontDestroyOnLoad`).
     Scene& carriedScene() { return *carriedScene_; }
     void SetSceneLoader(SceneLoadFunction loader) { sceneLoader_ = std::move(loader); }
+    /// Queues a scene change for the end of the frame; the last request of a frame wins.
     void RequestSceneLoad(std::string path) { pendingScenePath_ = std::move(path); }
     bool HasPendingSceneLoad() const { return !pendingScenePath_.empty(); }
     /// Loads and switches at once (boot and tests). False, with an error line, when the loader refuses;
@@ -64,25 +69,25 @@ public:
     /// root objects in order.
     std::vector<GameObject*> MergeInto(Scene& target, std::unique_ptr<Scene> staged, Transform* parent = nullptr);
 
-    // Objects.
+    /// See the free `Destroy` and `DontDestroyOnLoad` below.
     void Destroy(GameObject& object, float delay = 0.0f);
     void Destroy(Component& component, float delay = 0.0f);
     void DontDestroyOnLoad(GameObject& object);
 
-    // Systems.
+    /// The runtime's system of type T, created (in its hook order) on first use.
     template <class T>
     T& GetSystem();
+    /// The system of type T, or null when none was created.
     template <class T>
     T* FindSystem() const;
 
-    // Sequences.
+    /// Sequences as `Component` and `Sequence` describe them; `owner` is the component that starts one.
     SequenceHandle StartSequence(Component& owner, Sequence sequence);
     void StopSequence(Component& owner, SequenceHandle handle);
     void StopAllSequences(Component& owner);
     bool IsSequenceRunning(std::uint64_t id) const;
     std::size_t RunningSequenceCount() const;
 
-    // Clocks and random.
     float deltaTime() const { return deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     double time() const { return time_; }
@@ -91,6 +96,7 @@ public:
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
     float realtimeSinceStartup() const;
+    /// Counts the passes of the frame loop; a wait remembers it to tell "this pass" from "a later one".
     std::uint64_t passSerial() const { return passSerial_; }
     std::mt19937& random() { return random_; }
     void SeedRandom(std::uint32_t seed) { random_.seed(seed); }
@@ -98,40 +104,20 @@ public:
     /// Runs a callback inside the exception boundary: a throw is logged as an error naming the component
     /// and what was running, and the caller goes on.
     template <class F>
-    void Guard(const Component* component, std::string_view what, F&& call) noexcept;
+    static void Guard(const Component* component, std::string_view what, F&& call) noexcept;
     static void ReportException(const Component* component, std::string_view what, std::string_view message);
 
-    // Component lifecycle, used by GameObject and Component.
+    /// Lifecycle notices from `GameObject` and `Component`.
     void OnComponentAdded(Component& component);
     void OnHierarchyActiveChanged(GameObject& root, bool active);
     void OnComponentEnabledChanged(Component& component);
 
 private:
-    struct DelayedDestroy {
-        Ref<Object> target;
-        double when;
-    };
-
-    void Wake(Component& component);
-    void Sleep(Component& component, bool stopSequences);
     void VisitActivation(GameObject& object, bool active, bool isRoot);
     void WakeTree(GameObject& object);
-    void MarkForDestroy(GameObject& object);
-    void RemoveFromLists(Component& component);
-    void Register(Component& component);
-    void RunStartPass();
-    void RunUpdatePass(bool late);
-    void RunSequencePass(bool endOfFrame);
-    bool IsWaitOver(const detail::WaitState& wait, bool endOfFrame, std::uint64_t passSerial) const;
-    void ResumeSequence(std::size_t index);
-    void ResumeWaitersOf(std::uint64_t id);
-    void CompactSequences();
-    void ProcessDestroys();
-    void DestroyNow(GameObject& object);
-    void DestroyNow(Component& component);
     void UnloadScene(Scene& scene);
     void ProcessSceneLoad();
-    static void CompactNulls(std::vector<Component*>& list, bool& dirty);
+    void RunSequencePass(bool endOfFrame);
     template <class Hook>
     void RunSystems(Hook&& hook);
 
@@ -147,21 +133,9 @@ private:
     std::vector<System*> hookOrder_;
     bool systemsChanged_ = false;
 
-    std::vector<Component*> pendingStart_;
-    std::vector<Component*> startingNow_;
-    std::vector<Component*> updaters_;
-    std::vector<Component*> lateUpdaters_;
-    bool updatersDirty_ = false;
-    bool lateUpdatersDirty_ = false;
-
-    std::vector<detail::SequenceCoroutine> sequences_;
-    std::uint64_t nextSequenceId_ = 1;
-    bool sequencesDirty_ = false;
-
-    std::vector<Ref<Object>> pendingDestroy_;
-    std::vector<Ref<Object>> destroyingNow_;
-    std::vector<DelayedDestroy> delayedDestroy_;
-    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    detail::SequenceScheduler sequences_;
+    detail::ComponentLifecycle lifecycle_{sequences_};
+    detail::DestructionQueue destruction_{lifecycle_, sequences_};
 
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;

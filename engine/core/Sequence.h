@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/core/Ref.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -32,7 +35,28 @@ struct WaitState {
     std::uint64_t awaited = 0;
 };
 
+// A frame waits this much less than asked, so that frame times summed in floating point still reach a
+// wait that is a whole number of frames long.
+inline constexpr double kWaitEpsilon = 1.0e-5;
+
+// Lets the concept below be asked of a class that is still being defined (a lambda inside its own
+// body): such a class simply does not convert.
+inline void AcceptComponent(const Component*) {}
+
+template <class T>
+concept ComponentClass = requires(const T* object) {
+    AcceptComponent(object);
+};
+
 struct SequencePromise {
+    /// A member function of a component (its object comes first) is tied to that component. g++ 12
+    /// deduces `Self` as a reference type for a member's object, hence the `remove_cvref`.
+    template <class Self, class... Args>
+    requires ComponentClass<std::remove_cvref_t<Self>> SequencePromise(Self& self, Args&&...)
+        : subject(const_cast<Component*>(static_cast<const Component*>(&self))) {}
+    /// A free function, a static member or a lambda is tied to its owner only.
+    SequencePromise() = default;
+
     Sequence get_return_object();
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -49,6 +73,8 @@ struct SequencePromise {
     WaitState wait;
     std::exception_ptr error;
     Component* owner = nullptr;
+    // The component whose member function this is; empty for free functions and lambdas.
+    Ref<Component> subject;
     std::uint64_t id = 0;
     bool running = false;
     bool stopped = false;
@@ -67,8 +93,19 @@ SequenceHandle StartChildSequence(Component& owner, Sequence&& child);
 
 /// A timed sequence: a member function of a component returning `Sequence` and using `co_await`. It
 /// does nothing until `Component::StartSequence` takes it; that runs its first step at once. It then
-/// belongs to the component and ends for good when it returns, when it is stopped, or when the
-/// component's object is deactivated or destroyed. Move-only.
+/// belongs to the component that started it (its owner) and ends for good when it returns, when it is
+/// stopped, or when the owner's object is deactivated or destroyed.
+///
+/// A member function of a component may be started on another one (`boss.StartSequence(
+/// controller.Entrance())`). It then also ends as soon as that component is destroyed (`Destroy` on it,
+/// its object or a parent; not only at the end of the frame), never to resume past its current wait, so
+/// its body may use that component's fields after every wait without checking. Deactivating that
+/// component's object does not end it; only its owner's does. A sequence that ends this way counts as
+/// stopped: whoever waits for it goes on in the next sequence pass, as after `StopSequence`. Starting it
+/// once its component is being destroyed is refused with an error line. The tie comes from the
+/// coroutine's first parameter, so a free or static function whose first parameter is a component
+/// reference is tied to that component in the same way; other free and static functions, and lambdas,
+/// are tied to their owner only. Move-only.
 class [[nodiscard]] Sequence {
 public:
     using promise_type = detail::SequencePromise;
@@ -162,7 +199,8 @@ inline auto SequencePromise::await_transform(Sequence&& child) {
 }
 }  // namespace detail
 
-/// `co_await handle;` waits until that sequence has finished or was stopped.
+/// `co_await handle;` waits until that sequence has finished or was stopped (also when it ended because
+/// its component was destroyed).
 inline detail::AwaitSequence operator co_await(SequenceHandle handle) { return {handle.id}; }
 
 }  // namespace engine

@@ -101,7 +101,7 @@ bool AcceptPose(const Component& component, Vec2& syncedPosition, float& syncedR
                 float rotation) {
     if (IsFinite(position.xy(), rotation)) return true;
     if (IsFinite(syncedPosition, syncedRotation)) {
-        Log::Error("[Physics] " + component.Component::Describe() +
+        Log::Error("[Physics] " + component.Component::Label() +
                    ": the transform was moved to a non-finite pose; its body stays where it was");
     }
     syncedPosition = position.xy();
@@ -647,7 +647,7 @@ void PhysicsWorld::TryCreateJoint(HingeJoint2D& joint) {
     Rigidbody2D* own = joint.GetComponent<Rigidbody2D>();
     if (!own) {
         if (!joint.reportedMissingBody_) {
-            Log::Error("[Physics] " + joint.Component::Describe() +
+            Log::Error("[Physics] " + joint.Component::Label() +
                        ": a hinge needs a Rigidbody2D on its own object; add one");
             joint.reportedMissingBody_ = true;
         }
@@ -662,7 +662,7 @@ void PhysicsWorld::TryCreateJoint(HingeJoint2D& joint) {
         if (!connected || connected->IsBeingDestroyed() || !connected->body_) return;
         if (connected == own) {
             if (!joint.reportedMissingBody_) {
-                Log::Error("[Physics] " + joint.Component::Describe() + ": a hinge cannot connect a body to itself");
+                Log::Error("[Physics] " + joint.Component::Label() + ": a hinge cannot connect a body to itself");
                 joint.reportedMissingBody_ = true;
             }
             return;

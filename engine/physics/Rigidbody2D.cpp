@@ -34,7 +34,7 @@ bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 // Box2D asserts (and ends the program) on a body with a non-finite velocity or pose, so such values from
 // game code are refused here.
 bool Refuse(const Rigidbody2D& body, const char* what) {
-    Log::Error("[Physics] " + body.Component::Describe() + ": ignored a non-finite " + what);
+    Log::Error("[Physics] " + body.Component::Label() + ": ignored a non-finite " + what);
     return true;
 }
 

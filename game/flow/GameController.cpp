@@ -14,8 +14,6 @@ using engine::WaitForSeconds;
 
 ENGINE_COMPONENT(GameController)
 
-engine::Ref<GameController> GameController::instance_;
-
 void GameController::Describe(engine::Fields<GameController>& fields) {
     fields.Setting("_uiCanvas", &GameController::_uiCanvas)
         .Setting("_gameOverCanvas", &GameController::_gameOverCanvas)
@@ -46,11 +44,7 @@ void GameController::Describe(engine::Fields<GameController>& fields) {
 
 void GameController::Awake() {
     // The first live controller registers; a later duplicate removes its own object.
-    if (instance_ && instance_.Get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    ClaimOrDestroyDuplicate(*this);
 }
 
 void GameController::Start() { StartSequence(GameOpening()); }
@@ -64,43 +58,34 @@ void GameController::SetState(GameState state) {
 
 void GameController::PlayOnce(const std::shared_ptr<const engine::AudioClip>& clip) { _sePlayer->PlayOneShot(clip); }
 
-// The sequences below may run on another component (the boss, the succession object), so they reach the
-// controller through a Ref and end quietly if it is gone.
+// The sequences below may run on another component (the boss, the succession object); as members of the
+// controller they end by themselves when the controller is destroyed.
 
 engine::Sequence GameController::GameOpening() {
-    engine::Ref<GameController> self = this;
     SetState(GameState::Opening);
     _letterboxController->ShowLetterbox();
     co_await WaitForSeconds(1.0f);
-    if (!self) co_return;
     Tween::LocalMoveY(*_cameraTransform, 1.8f, 1.0f).SetEase(Ease::InOutQuad);
     co_await WaitForSeconds(1.0f);
-    if (!self) co_return;
     _serifOpening->SetEnabled(true);
     co_await WaitForSeconds(3.0f);
-    if (!self) co_return;
     _serifOpening->SetEnabled(false);
     Tween::LocalMoveY(*_cameraTransform, 0.0f, 1.0f).SetEase(Ease::InOutQuad);
     co_await WaitForSeconds(1.0f);
-    if (!self) co_return;
     _letterboxController->HideLetterbox();
     SetState(GameState::Main);
 }
 
 engine::Sequence GameController::BossAppearing() {
-    engine::Ref<GameController> self = this;
     SetState(GameState::BossAppear);
     _letterboxController->ShowLetterbox();
     Tween::LocalMoveY(*_cameraTransform, 1.8f, 1.0f).SetEase(Ease::InOutQuad);
     co_await WaitForSeconds(3.0f);
-    if (!self) co_return;
     _serifBossAppear->SetEnabled(true);
     co_await WaitForSeconds(1.0f);
-    if (!self) co_return;
     _serifBossAppear->SetEnabled(false);
     Tween::LocalMoveY(*_cameraTransform, 0.0f, 1.0f).SetEase(Ease::InOutQuad);
     co_await WaitForSeconds(1.0f);
-    if (!self) co_return;
     _letterboxController->HideLetterbox();
     SetState(GameState::Main);
 }
@@ -139,7 +124,6 @@ engine::Sequence GameController::GameOverSequence() {
 
 engine::Sequence GameController::EndingAnimation() {
     if (_gameState == GameState::Ending) co_return;
-    engine::Ref<GameController> self = this;
     SetState(GameState::Ending);
     _letterboxController->ShowLetterbox();
     Tween::LocalMoveY(*_cameraTransform, 1.8f, 1.0f).SetEase(Ease::InOutQuad);
@@ -147,7 +131,6 @@ engine::Sequence GameController::EndingAnimation() {
     Tween::Volume(*_BGM1, 0.0f, 4.0f);
     Tween::Volume(*_BGM2, 0.0f, 4.0f);
     co_await WaitForSeconds(4.0f);
-    if (!self) co_return;
 
     PlayOnce(_gekitaiSuccess);
     Tween::Fade(*_successImage, 0.0f, 0.0f);
@@ -155,12 +138,10 @@ engine::Sequence GameController::EndingAnimation() {
     Tween::Fade(*_successImage, 1.0f, 0.5f);
     Tween::Scale(*_successTransform, 0.4f, 0.5f).SetEase(Ease::OutBounce);
     co_await WaitForSeconds(0.1f);
-    if (!self) co_return;
 
     _successParticle->Play();
     Tween::Fade(*_successFlash, 1.0f, 0.1f);
     co_await WaitForSeconds(0.1f);
-    if (!self) co_return;
 
     Tween::Fade(*_successFlash, 0.0f, 0.1f);
 }

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/SceneSingleton.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/FieldsFwd.h"
@@ -21,7 +22,7 @@ namespace game {
 /// runs the sequences that move a play from state to state — the opening, a further boss's entrance,
 /// the loss and the win presentations. One per game scene, reached through `Instance()`.
 /// The speech lines and the victory banner are UI graphics (an image, or a text label drawn as one).
-class GameController : public engine::Component {
+class GameController : public engine::Component, private engine::SceneSingleton<GameController> {
 public:
     engine::Ref<engine::CanvasGroup> _uiCanvas;
     engine::Ref<engine::CanvasGroup> _gameOverCanvas;
@@ -47,7 +48,7 @@ public:
     std::shared_ptr<const engine::AudioClip> _gekitaiSuccess;
 
     /// The registered controller of the current game scene; a destroyed one counts as absent.
-    static engine::Ref<GameController> Instance() { return instance_; }
+    static engine::Ref<GameController> Instance() { return Registered(); }
 
     GameState gameState() const { return _gameState; }
     /// Seconds of scaled time since the last state change.
@@ -71,8 +72,6 @@ private:
     engine::Sequence GameOverSequence();
     void SetState(GameState state);
     void PlayOnce(const std::shared_ptr<const engine::AudioClip>& clip);
-
-    static engine::Ref<GameController> instance_;
 
     GameState _gameState = GameState::Opening;
     float _gameStateTimeElapsed = 0.0f;

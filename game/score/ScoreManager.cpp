@@ -15,8 +15,6 @@ namespace game {
 
 ENGINE_COMPONENT(ScoreManager)
 
-engine::Ref<ScoreManager> ScoreManager::instance_;
-
 namespace {
 
 // Scores and counts stop at the int limit instead of wrapping into negative numbers.
@@ -48,13 +46,7 @@ int ScoreManager::ComboMultiplier(int count) {
     return 1 << (count - 1);
 }
 
-void ScoreManager::Awake() {
-    if (instance_ && instance_.Get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
-}
+void ScoreManager::Awake() { ClaimOrDestroyDuplicate(*this); }
 
 void ScoreManager::Start() {
     if (engine::Transform* container = comboContainer.Get()) engine::Tween::LocalMoveX(*container, -800.0f, 0.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/SceneSingleton.h"
 #include "engine/scene/FieldsFwd.h"
 #include "engine/ui/Text.h"
 
@@ -9,7 +10,7 @@ namespace game {
 /// The score of the current play and the combo of enemy hits, with their on-screen texts. Flipper hits
 /// score a flat amount; enemy hits score a base amount times a multiplier that doubles with each hit
 /// made within `comboTimeLimit` of the previous one, up to 256. Nothing scores once the play is won.
-class ScoreManager : public engine::Component {
+class ScoreManager : public engine::Component, private engine::SceneSingleton<ScoreManager> {
 public:
     int flipperHitScore = 10;
     int enemyHitScore = 100;
@@ -25,7 +26,7 @@ public:
     float comboTimer = 0.0f;
     bool comboActive = false;
 
-    static engine::Ref<ScoreManager> Instance() { return instance_; }
+    static engine::Ref<ScoreManager> Instance() { return Registered(); }
 
     void AddFlipperHitScore();
     void AddEnemyHitScore();
@@ -45,8 +46,6 @@ private:
     void RefreshDisplay();
     void SlideOut();
     static bool Scoring();
-
-    static engine::Ref<ScoreManager> instance_;
 };
 
 }  // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+namespace engine {
+class Component;
+}  // namespace engine
+
+namespace engine::detail {
+
+class SequenceScheduler;
+
+/// Where each awake component of one runtime stands: waiting for its `Start`, called every `Update`,
+/// called every `LateUpdate`. Moves components between those lists as they wake and sleep, and runs the
+/// start and update passes. A component only joins the update lists for the callbacks its type
+/// overrides. Main thread only.
+class ComponentLifecycle {
+public:
+    explicit ComponentLifecycle(SequenceScheduler& sequences);
+    ComponentLifecycle(const ComponentLifecycle&) = delete;
+    ComponentLifecycle& operator=(const ComponentLifecycle&) = delete;
+
+    /// The component's object became active in a live scene, or the component was enabled: `Awake` the
+    /// first time, then `OnEnable` when it is enabled, then it waits for `Start` or (started before)
+    /// updates again.
+    void Wake(Component& component);
+    /// The component stops being active and enabled: out of every list, `OnDisable` when `OnEnable` ran.
+    /// With `stopSequences` (its object was deactivated) its sequences end for good.
+    void Sleep(Component& component, bool stopSequences);
+    /// Takes the component out of every list (it is being destroyed).
+    void Remove(Component& component);
+
+    /// Calls `Start` on every component waiting for it; a `Start` that wakes further components starts
+    /// them in the same pass.
+    void RunStartPass();
+    /// Calls `Update` (or `LateUpdate`) on every component registered before the pass began.
+    void RunUpdatePass(bool late);
+
+private:
+    void Register(Component& component);
+    static void CompactNulls(std::vector<Component*>& list, bool& dirty);
+
+    SequenceScheduler& sequences_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> startingNow_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    bool updatersDirty_ = false;
+    bool lateUpdatersDirty_ = false;
+};
+
+}  // namespace engine::detail
