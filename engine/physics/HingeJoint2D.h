@@ -5,8 +5,6 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Registry.h"
 
-class b2RevoluteJoint;
-
 namespace engine {
 
 class PhysicsWorld;
