@@ -84,7 +84,7 @@ void AudioSource::SetPitch(float pitch) {
 
 void AudioSource::Play() {
     if (!clip_) {
-        Log::Warning("[Audio] " + Component::Label() + " has no clip to play");
+        Log::Warning("[Audio] " + Label() + " has no clip to play");
         return;
     }
     Mixer& mixer = Runtime::Current().GetSystem<Mixer>();
@@ -114,12 +114,11 @@ void AudioSource::UnPause() {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale) {
     if (!clip) {
-        Log::Warning("[Audio] " + Component::Label() + ": PlayOneShot was given no clip");
+        Log::Warning("[Audio] " + Label() + ": PlayOneShot was given no clip");
         return;
     }
     if (!isActiveAndEnabled()) {
-        Log::Warning("[Audio] " + Component::Label() + " is inactive or disabled and cannot play '" + clip->name() +
-                     "'");
+        Log::Warning("[Audio] " + Label() + " is inactive or disabled and cannot play '" + clip->name() + "'");
         return;
     }
     Runtime::Current().GetSystem<Mixer>().Play(clip, Settings(volumeScale));

@@ -12,10 +12,9 @@ public:
     Vec2 size() const { return size_; }
     void SetSize(Vec2 size);
 
-    static void Describe(Fields<BoxCollider2D>& fields);
-
-protected:
     void BuildShapes(const detail::ShapeFrame& frame, std::vector<detail::ConvexShape>& out) const override;
+
+    static void Describe(Fields<BoxCollider2D>& fields);
 
 private:
     Vec2 size_{1.0f, 1.0f};

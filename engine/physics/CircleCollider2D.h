@@ -11,10 +11,9 @@ public:
     float radius() const { return radius_; }
     void SetRadius(float radius);
 
-    static void Describe(Fields<CircleCollider2D>& fields);
-
-protected:
     void BuildShapes(const detail::ShapeFrame& frame, std::vector<detail::ConvexShape>& out) const override;
+
+    static void Describe(Fields<CircleCollider2D>& fields);
 
 private:
     float radius_ = 0.5f;

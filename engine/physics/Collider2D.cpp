@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/detail/Box2DConvert.h"
+#include "engine/physics/detail/ColliderRecord.h"
 
 #include <box2d/box2d.h>
 
@@ -29,21 +30,37 @@ void RefreshContactMaterial(b2Body* body, const std::vector<b2Fixture*>& fixture
 
 }  // namespace
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return attachedRigidbody_.Get(); }
-
-Collider2D::~Collider2D() {
-    // Normally gone in OnDisable already; this covers an object deleted without being put to sleep.
-    if (world_) world_->RemoveCollider(*this, false);
+const detail::ColliderRecord* Collider2D::record() const {
+    const PhysicsWorld* world = world_.Get();
+    return world ? world->colliders().Find(*this) : nullptr;
 }
 
-void Collider2D::OnEnable() { Runtime::Current().GetSystem<PhysicsWorld>().AddCollider(*this); }
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+    const detail::ColliderRecord* found = record();
+    return found ? found->attachedRigidbody.Get() : nullptr;
+}
+
+bool Collider2D::isInWorld() const {
+    const detail::ColliderRecord* found = record();
+    return found && !found->fixtures.empty();
+}
+
+Collider2D::~Collider2D() {
+    // Normally out of the world since OnDisable; this also forgets the record.
+    if (PhysicsWorld* world = world_.Get()) world->ReleaseCollider(*this);
+}
+
+void Collider2D::OnEnable() {
+    PhysicsWorld& world = Runtime::Current().GetSystem<PhysicsWorld>();
+    world_ = &world;
+    world.AddCollider(*this);
+}
 
 void Collider2D::OnDisable() {
-    if (world_) world_->RemoveCollider(*this);
+    if (PhysicsWorld* world = world_.Get()) world->RemoveCollider(*this);
 }
 
 void Collider2D::OnDestroy() {
-    if (!hasIgnores_) return;
     if (Runtime* runtime = Runtime::TryCurrent()) {
         if (PhysicsWorld* world = runtime->FindSystem<PhysicsWorld>()) world->ForgetCollider(*this);
     }
@@ -53,23 +70,23 @@ void Collider2D::SetIsTrigger(bool trigger) {
     if (isTrigger_ == trigger) return;
     isTrigger_ = trigger;
     // A pair that touched as solid shapes must end as such: the shapes leave and come back as triggers.
-    if (world_ && body_) {
-        world_->UnplaceCollider(*this);
-        world_->PlaceCollider(*this);
-        world_->DeliverEvents();
-    }
+    if (PhysicsWorld* world = world_.Get()) world->ReplaceCollider(*this);
 }
 
 void Collider2D::SetFriction(float friction) {
     friction_ = friction;
-    for (b2Fixture* fixture : fixtures_) fixture->SetFriction(friction);
-    RefreshContactMaterial(body_, fixtures_);
+    if (const detail::ColliderRecord* found = record()) {
+        for (b2Fixture* fixture : found->fixtures) fixture->SetFriction(friction);
+        RefreshContactMaterial(found->body, found->fixtures);
+    }
 }
 
 void Collider2D::SetBounciness(float bounciness) {
     bounciness_ = bounciness;
-    for (b2Fixture* fixture : fixtures_) fixture->SetRestitution(bounciness);
-    RefreshContactMaterial(body_, fixtures_);
+    if (const detail::ColliderRecord* found = record()) {
+        for (b2Fixture* fixture : found->fixtures) fixture->SetRestitution(bounciness);
+        RefreshContactMaterial(found->body, found->fixtures);
+    }
 }
 
 void Collider2D::SetOffset(Vec2 offset) {
@@ -78,17 +95,19 @@ void Collider2D::SetOffset(Vec2 offset) {
 }
 
 void Collider2D::GeometryChanged() {
-    if (!world_ || !body_) return;
-    world_->ReshapeCollider(*this);
-    world_->DeliverEvents();
+    if (PhysicsWorld* world = world_.Get()) world->ReshapeCollider(*this);
 }
 
 bool Collider2D::IsTouching(const Collider2D& other) const {
-    return world_ && other.world_ == world_ && world_->IsTouching(*this, other);
+    const PhysicsWorld* world = world_.Get();
+    return world && other.world_.Get() == world && world->colliders().IsRegistered(*this) &&
+           world->colliders().IsRegistered(other) && world->IsTouching(*this, other);
 }
 
 bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
-    for (const b2Fixture* fixture : fixtures_) {
+    const detail::ColliderRecord* found = record();
+    if (!found) return false;
+    for (const b2Fixture* fixture : found->fixtures) {
         if (fixture->TestPoint(detail::ToB2(worldPoint))) return true;
     }
     return false;

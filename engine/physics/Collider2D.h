@@ -8,13 +8,14 @@
 
 #include <vector>
 
-class b2Body;
-class b2Fixture;
-
 namespace engine {
 
 class PhysicsWorld;
 class Rigidbody2D;
+
+namespace detail {
+struct ColliderRecord;
+}
 
 /// The shape of an object for physics (base of BoxCollider2D, CircleCollider2D, PolygonCollider2D).
 ///
@@ -51,17 +52,19 @@ public:
     /// Whether a world point lies inside one of this collider's shapes.
     bool OverlapPoint(Vec2 worldPoint) const;
     /// Whether the collider has shapes in the world now.
-    bool isInWorld() const { return !fixtures_.empty(); }
+    bool isInWorld() const;
 
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
+    /// Appends this collider's convex pieces, mapped through `frame` into body space (for the physics
+    /// bridge, which makes the Box2D shapes of them).
+    virtual void BuildShapes(const detail::ShapeFrame& frame, std::vector<detail::ConvexShape>& out) const = 0;
+
 protected:
     Collider2D() = default;
 
-    /// Appends this collider's convex pieces, mapped through `frame` into body space.
-    virtual void BuildShapes(const detail::ShapeFrame& frame, std::vector<detail::ConvexShape>& out) const = 0;
     /// Subclass setters call this after changing their geometry; the shapes are rebuilt at once.
     void GeometryChanged();
 
@@ -74,26 +77,15 @@ protected:
     }
 
 private:
-    friend class PhysicsWorld;
+    const detail::ColliderRecord* record() const;
 
     bool isTrigger_ = false;
     Vec2 offset_;
     float friction_ = 0.4f;
     float bounciness_ = 0.0f;
 
-    PhysicsWorld* world_ = nullptr;
-    /// Between OnEnable and OnDisable: the world lists it and places it when it can.
-    bool registered_ = false;
-    bool hasIgnores_ = false;
-    Ref<Rigidbody2D> attachedRigidbody_;
-    /// The body the fixtures are on: the rigidbody's, or `ownBody_` for a static collider.
-    b2Body* body_ = nullptr;
-    b2Body* ownBody_ = nullptr;
-    std::vector<b2Fixture*> fixtures_;
-    detail::ShapeFrame builtFrame_;
-    /// For a static collider: its transform's pose when its body was last placed.
-    Vec2 syncedPosition_;
-    float syncedRotation_ = 0.0f;
+    /// The world that keeps this collider's record, from its first OnEnable.
+    Ref<PhysicsWorld> world_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/detail/Box2DConvert.h"
+#include "engine/physics/detail/HingeRecord.h"
 #include "engine/scene/Registry.h"
 
 #include <box2d/box2d.h>
@@ -39,44 +40,68 @@ void HingeJoint2D::Describe(Fields<HingeJoint2D>& fields) {
 
 Rigidbody2D* HingeJoint2D::connectedBody() const { return connectedBody_.Get(); }
 
-HingeJoint2D::~HingeJoint2D() {
-    if (world_) world_->RemoveJoint(*this);
+const detail::HingeRecord* HingeJoint2D::record() const {
+    const PhysicsWorld* world = world_.Get();
+    return world ? world->hinges().Find(*this) : nullptr;
 }
 
-void HingeJoint2D::OnEnable() { Runtime::Current().GetSystem<PhysicsWorld>().AddJoint(*this); }
+namespace {
+
+b2RevoluteJoint* JointOf(const detail::HingeRecord* record) { return record ? record->joint : nullptr; }
+
+}  // namespace
+
+HingeJoint2D::~HingeJoint2D() {
+    if (PhysicsWorld* world = world_.Get()) world->ReleaseHinge(*this);
+}
+
+void HingeJoint2D::OnEnable() {
+    PhysicsWorld& world = Runtime::Current().GetSystem<PhysicsWorld>();
+    world_ = &world;
+    world.AddHinge(*this);
+}
 
 void HingeJoint2D::OnDisable() {
-    if (world_) world_->RemoveJoint(*this);
+    if (PhysicsWorld* world = world_.Get()) world->RemoveHinge(*this);
 }
 
 void HingeJoint2D::Rebuild() {
-    if (!world_) return;
-    world_->DestroyJoint(*this);
-    world_->TryCreateJoint(*this);
+    if (PhysicsWorld* world = world_.Get()) world->hinges().Rebuild(*this);
 }
+
+void HingeJoint2D::Unresolve(bool reportAgain) {
+    if (PhysicsWorld* world = world_.Get()) world->hinges().Unresolve(*this, reportAgain);
+}
+
+Vec2 HingeJoint2D::connectedAnchor() const {
+    const detail::HingeRecord* found = record();
+    return found && found->connectedAnchorResolved ? found->connectedAnchor : connectedAnchor_;
+}
+
+bool HingeJoint2D::isConnected() const { return JointOf(record()) != nullptr; }
 
 void HingeJoint2D::SetAnchor(Vec2 anchor) {
     anchor_ = anchor;
-    if (autoConfigureConnectedAnchor_) connectedAnchorResolved_ = false;
+    if (autoConfigureConnectedAnchor_) Unresolve(false);
     Rebuild();
 }
 
 void HingeJoint2D::SetConnectedBody(Rigidbody2D* body) {
     connectedBody_ = body;
-    connectedAnchorResolved_ = false;
-    reportedMissingBody_ = false;
+    Unresolve(true);
     Rebuild();
 }
 
 void HingeJoint2D::SetConnectedAnchor(Vec2 anchor) {
     connectedAnchor_ = anchor;
     autoConfigureConnectedAnchor_ = false;
+    Unresolve(false);
     Rebuild();
 }
 
 void HingeJoint2D::SetAutoConfigureConnectedAnchor(bool automatic) {
     autoConfigureConnectedAnchor_ = automatic;
-    if (automatic) connectedAnchorResolved_ = false;
+    if (automatic) Unresolve(false);
     Rebuild();
 }
 
@@ -87,29 +112,36 @@ void HingeJoint2D::SetEnableCollision(bool enable) {
 
 void HingeJoint2D::SetUseMotor(bool use) {
     useMotor_ = use;
-    if (joint_) joint_->EnableMotor(use);
+    if (b2RevoluteJoint* joint = JointOf(record())) joint->EnableMotor(use);
 }
 
 void HingeJoint2D::SetMotor(JointMotor2D motor) {
     motor_ = motor;
-    if (!joint_) return;
-    joint_->SetMotorSpeed(ToRadians(motor.motorSpeed));
-    joint_->SetMaxMotorTorque(motor.maxMotorTorque);
+    b2RevoluteJoint* joint = JointOf(record());
+    if (!joint) return;
+    joint->SetMotorSpeed(ToRadians(motor.motorSpeed));
+    joint->SetMaxMotorTorque(motor.maxMotorTorque);
 }
 
 void HingeJoint2D::SetUseLimits(bool use) {
     useLimits_ = use;
-    if (joint_) joint_->EnableLimit(use);
+    if (b2RevoluteJoint* joint = JointOf(record())) joint->EnableLimit(use);
 }
 
 void HingeJoint2D::SetLimits(JointAngleLimits2D limits) {
     if (limits.min > limits.max) std::swap(limits.min, limits.max);
     limits_ = limits;
-    if (joint_) joint_->SetLimits(ToRadians(limits.min), ToRadians(limits.max));
+    if (b2RevoluteJoint* joint = JointOf(record())) joint->SetLimits(ToRadians(limits.min), ToRadians(limits.max));
 }
 
-float HingeJoint2D::jointAngle() const { return joint_ ? ToDegrees(joint_->GetJointAngle()) : 0.0f; }
+float HingeJoint2D::jointAngle() const {
+    const b2RevoluteJoint* joint = JointOf(record());
+    return joint ? ToDegrees(joint->GetJointAngle()) : 0.0f;
+}
 
-float HingeJoint2D::jointSpeed() const { return joint_ ? ToDegrees(joint_->GetJointSpeed()) : 0.0f; }
+float HingeJoint2D::jointSpeed() const {
+    const b2RevoluteJoint* joint = JointOf(record());
+    return joint ? ToDegrees(joint->GetJointSpeed()) : 0.0f;
+}
 
 }  // namespace engine

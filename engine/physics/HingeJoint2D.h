@@ -5,12 +5,14 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/FieldsFwd.h"
 
-class b2RevoluteJoint;
-
 namespace engine {
 
 class PhysicsWorld;
 class Rigidbody2D;
+
+namespace detail {
+struct HingeRecord;
+}
 
 /// A hinge motor: drives the joint towards `motorSpeed` (degrees per second) with at most
 /// `maxMotorTorque` (N·m). A value: read it, change it, write it back with `SetMotor`.
@@ -57,9 +59,14 @@ public:
     Vec2 anchor() const { return anchor_; }
     void SetAnchor(Vec2 anchor);
     Rigidbody2D* connectedBody() const;
+    /// The connected body as it was set, which may be gone since (a hinge whose connected body was
+    /// destroyed connects nothing, rather than the world).
+    const Ref<Rigidbody2D>& connectedBodyRef() const { return connectedBody_; }
     /// Null connects to the world.
     void SetConnectedBody(Rigidbody2D* body);
-    Vec2 connectedAnchor() const { return connectedAnchor_; }
+    /// Once the joint has been made, the anchor it was made with (worked out, with
+    /// `autoConfigureConnectedAnchor`).
+    Vec2 connectedAnchor() const;
     void SetConnectedAnchor(Vec2 anchor);
     bool autoConfigureConnectedAnchor() const { return autoConfigureConnectedAnchor_; }
     void SetAutoConfigureConnectedAnchor(bool automatic);
@@ -83,7 +90,7 @@ public:
     /// Degrees per second; 0 while there is no joint.
     float jointSpeed() const;
     /// Whether the Box2D joint exists now.
-    bool isConnected() const { return joint_ != nullptr; }
+    bool isConnected() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -91,9 +98,9 @@ public:
     static void Describe(Fields<HingeJoint2D>& fields);
 
 private:
-    friend class PhysicsWorld;
-
+    const detail::HingeRecord* record() const;
     void Rebuild();
+    void Unresolve(bool reportAgain);
 
     Vec2 anchor_;
     Ref<Rigidbody2D> connectedBody_;
@@ -105,12 +112,8 @@ private:
     bool useLimits_ = false;
     JointAngleLimits2D limits_;
 
-    PhysicsWorld* world_ = nullptr;
-    bool registered_ = false;
-    b2RevoluteJoint* joint_ = nullptr;
-    /// The connected anchor has been worked out once (automatic anchors are kept after that).
-    bool connectedAnchorResolved_ = false;
-    bool reportedMissingBody_ = false;
+    /// The world that keeps this hinge's record, from its first OnEnable.
+    Ref<PhysicsWorld> world_;
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/core/Ref.h"
+#include "engine/core/Object.h"
 #include "engine/core/System.h"
-#include "engine/physics/detail/ShapeGeometry.h"
+#include "engine/physics/detail/BodyBridge.h"
+#include "engine/physics/detail/ColliderBridge.h"
+#include "engine/physics/detail/HingeBridge.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +24,6 @@ class Scene;
 namespace detail {
 class CollisionFilter;
 class ContactRecorder;
-struct ContactEvent;
 }  // namespace detail
 
 /// The 2D physics of one runtime: owns the Box2D world. Reach it with
@@ -59,7 +60,12 @@ struct ContactEvent;
 /// `"gravity": [x, y]`. A scene's gravity is applied when that scene becomes the active scene (before
 /// its first step, and before any `SetGravity` its objects make while waking, which then wins); a scene
 /// without the key keeps the gravity in force.
-class PhysicsWorld final : public System {
+///
+/// The Box2D side of every rigidbody, collider and hinge is a record in the world's storage, made at the
+/// component's first OnEnable and forgotten when it is destroyed; the components find theirs through
+/// their own handle. The world is an Object so that they hold it by `Ref`: a component that outlives its
+/// world (the runtime drops its systems) finds it gone.
+class PhysicsWorld final : public System, public Object {
 public:
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr int kMaxStepsPerFrame = 8;
@@ -94,34 +100,38 @@ public:
     void SetSceneGravity(const Scene& scene, Vec2 gravity);
 
 private:
+    // The components reach their records and the bridge through these; nothing else does.
     friend class Rigidbody2D;
     friend class Collider2D;
     friend class HingeJoint2D;
 
-    // Rigidbodies.
+    const detail::BodyBridge& bodies() const { return bodies_; }
+    detail::BodyBridge& bodies() { return bodies_; }
+    const detail::ColliderBridge& colliders() const { return colliders_; }
+    const detail::HingeBridge& hinges() const { return hinges_; }
+    detail::HingeBridge& hinges() { return hinges_; }
+
     void AddBody(Rigidbody2D& rigidbody);
     /// `deliver` false leaves the exits for the next delivery (a component's destructor must not call out).
     void RemoveBody(Rigidbody2D& rigidbody, bool deliver = true);
-    // Colliders: registered ones are placed on a body as soon as they can be.
+    /// Removes the body and forgets its record (the component's destructor).
+    void ReleaseBody(Rigidbody2D& rigidbody);
+    /// Registered colliders are placed on a body as soon as they can be.
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider, bool deliver = true);
-    void PlaceCollider(Collider2D& collider);
-    void UnplaceCollider(Collider2D& collider);
+    void ReleaseCollider(Collider2D& collider);
+    /// A placed collider's shapes leave and come back (a trigger that turns solid, or back).
+    void ReplaceCollider(Collider2D& collider);
+    /// A placed collider's geometry changed.
     void ReshapeCollider(Collider2D& collider);
-    void ForgetCollider(Collider2D& collider);
-    // Hinges.
-    void AddJoint(HingeJoint2D& joint);
-    void RemoveJoint(HingeJoint2D& joint);
-    void DestroyJoint(HingeJoint2D& joint);
-    void TryCreateJoint(HingeJoint2D& joint);
-    void TryCreatePendingJoints();
+    void ForgetCollider(const Collider2D& collider);
+    void AddHinge(HingeJoint2D& hinge);
+    void RemoveHinge(HingeJoint2D& hinge);
+    void ReleaseHinge(HingeJoint2D& hinge);
 
-    Rigidbody2D* RigidbodyFor(const Collider2D& collider) const;
-    detail::ShapeFrame FrameFor(const Collider2D& collider, const Rigidbody2D* rigidbody) const;
     void ApplySceneGravity();
     void RemoveDying();
     void SyncBeforeStep();
-    void SyncAfterStep();
     /// Delivers the recorded events, unless a delivery or a sync is already under way (it will).
     void DeliverEvents();
 
@@ -129,17 +139,14 @@ private:
     std::unique_ptr<detail::ContactRecorder> recorder_;
     std::unique_ptr<detail::CollisionFilter> filter_;
     b2Body* ground_ = nullptr;
-
-    std::vector<Ref<Rigidbody2D>> bodies_;
-    std::vector<Ref<Collider2D>> colliders_;
-    std::vector<Ref<HingeJoint2D>> joints_;
+    detail::BodyBridge bodies_;
+    detail::ColliderBridge colliders_;
+    detail::HingeBridge hinges_;
 
     // Scratch space reused across steps.
     std::vector<Rigidbody2D*> dyingBodies_;
     std::vector<Collider2D*> dyingColliders_;
-    std::vector<HingeJoint2D*> dyingJoints_;
-    std::vector<Collider2D*> orphans_;
-    std::vector<detail::ConvexShape> shapes_;
+    std::vector<HingeJoint2D*> dyingHinges_;
 
     double accumulator_ = 0.0;
     std::int64_t stepCount_ = 0;

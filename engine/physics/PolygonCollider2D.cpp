@@ -25,7 +25,7 @@ void PolygonCollider2D::SplitIfNeeded() const {
     splitFrom_ = points_;
     split_ = true;
     if (crossed) {
-        Log::Warning("[Physics] " + Component::Label() +
+        Log::Warning("[Physics] " + Label() +
                      ": the outline crosses itself; only the parts that could be cut into convex pieces collide");
     }
 }

@@ -15,10 +15,9 @@ public:
     const std::vector<Vec2>& points() const { return points_; }
     void SetPoints(std::vector<Vec2> points);
 
-    static void Describe(Fields<PolygonCollider2D>& fields);
-
-protected:
     void BuildShapes(const detail::ShapeFrame& frame, std::vector<detail::ConvexShape>& out) const override;
+
+    static void Describe(Fields<PolygonCollider2D>& fields);
 
 private:
     void SplitIfNeeded() const;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/scene/FieldsFwd.h"
 
 #include <array>
@@ -107,7 +108,7 @@ public:
     void WakeUp();
 
     /// Whether the body is in the world now (active, enabled and woken).
-    bool isSimulated() const { return body_ != nullptr; }
+    bool isSimulated() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -115,9 +116,8 @@ public:
     static void Describe(Fields<Rigidbody2D>& fields);
 
 private:
-    friend class PhysicsWorld;
-
-    void ApplyMass();
+    /// The body while it is in the world, else null.
+    b2Body* body() const;
 
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     float gravityScale_ = 1.0f;
@@ -131,24 +131,8 @@ private:
     Vec2 velocity_;
     float angularVelocity_ = 0.0f;
 
-    PhysicsWorld* world_ = nullptr;
-    b2Body* body_ = nullptr;
-    /// Hierarchy depth when the body was made; parents write their pose back before their children.
-    int depth_ = 0;
-    /// The transform's world pose as the physics last left it; anything else means code moved it.
-    Vec2 syncedPosition_;
-    float syncedRotation_ = 0.0f;
-    /// The body's pose when body and transform were last made equal; a body that has not moved since
-    /// (asleep) needs no write-back.
-    Vec2 bodyPosition_;
-    float bodyAngle_ = 0.0f;
-    Vec2 frozenPosition_;
-    bool hasMoveTarget_ = false;
-    bool hasRotationTarget_ = false;
-    Vec2 moveTarget_;
-    float rotationTarget_ = 0.0f;
-    Vec2 velocityBeforeMove_;
-    float angularVelocityBeforeMove_ = 0.0f;
+    /// The world that keeps this rigidbody's record, from its first OnEnable.
+    Ref<PhysicsWorld> world_;
 };
 
 }  // namespace engine

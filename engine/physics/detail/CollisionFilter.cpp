@@ -6,10 +6,19 @@
 
 namespace engine::detail {
 
+namespace {
+
+std::uint64_t Mix(Handle h) { return (static_cast<std::uint64_t>(h.index) << 32) | h.generation; }
+
+}  // namespace
+
 std::size_t CollisionFilter::KeyHash::operator()(const Key& key) const {
-    auto mix = [](Handle h) { return (static_cast<std::uint64_t>(h.index) << 32) | h.generation; };
-    const std::uint64_t x = mix(key.low) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(x ^ (mix(key.high) + 0x7F4A7C159E3779B9ull + (x << 6) + (x >> 2)));
+    const std::uint64_t x = Mix(key.low) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(x ^ (Mix(key.high) + 0x7F4A7C159E3779B9ull + (x << 6) + (x >> 2)));
+}
+
+std::size_t CollisionFilter::HandleHash::operator()(Handle handle) const {
+    return static_cast<std::size_t>(Mix(handle) * 0x9E3779B97F4A7C15ull);
 }
 
 CollisionFilter::Key CollisionFilter::MakeKey(Handle a, Handle b) {
@@ -29,6 +38,8 @@ bool CollisionFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
 void CollisionFilter::Set(Handle a, Handle b, bool ignore) {
     if (ignore) {
         pairs_.insert(MakeKey(a, b));
+        named_.insert(a);
+        named_.insert(b);
     } else {
         pairs_.erase(MakeKey(a, b));
     }
@@ -37,6 +48,7 @@ void CollisionFilter::Set(Handle a, Handle b, bool ignore) {
 bool CollisionFilter::IsIgnored(Handle a, Handle b) const { return pairs_.contains(MakeKey(a, b)); }
 
 void CollisionFilter::Forget(Handle collider) {
+    if (named_.erase(collider) == 0) return;
     std::erase_if(pairs_, [collider](const Key& key) { return key.low == collider || key.high == collider; });
 }
 

@@ -19,7 +19,8 @@ public:
 
     void Set(Handle a, Handle b, bool ignore);
     bool IsIgnored(Handle a, Handle b) const;
-    /// Forgets every pair naming this collider (when it is destroyed).
+    /// Forgets every pair naming this collider (when it is destroyed); a collider that was never told to
+    /// ignore anything costs one look-up.
     void Forget(Handle collider);
     bool empty() const { return pairs_.empty(); }
 
@@ -32,9 +33,14 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& key) const;
     };
+    struct HandleHash {
+        std::size_t operator()(Handle handle) const;
+    };
     static Key MakeKey(Handle a, Handle b);
 
     std::unordered_set<Key, KeyHash> pairs_;
+    /// Every collider that has been in a pair since it was last forgotten.
+    std::unordered_set<Handle, HandleHash> named_;
 };
 
 }  // namespace engine::detail

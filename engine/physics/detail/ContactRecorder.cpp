@@ -15,6 +15,11 @@ constexpr std::size_t kReservedPairs = 256;
 
 Collider2D* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
 
+// A rigidbody's body names it; a static collider's own body names nothing.
+Rigidbody2D* RigidbodyOf(b2Fixture* fixture) {
+    return reinterpret_cast<Rigidbody2D*>(fixture->GetBody()->GetUserData().pointer);
+}
+
 bool Before(Handle a, Handle b) { return a.index != b.index ? a.index < b.index : a.generation < b.generation; }
 
 void Order(Handle& a, Handle& b) {
@@ -70,8 +75,8 @@ struct ContactSides {
         ContactEvent event;
         event.a = a;
         event.b = b;
-        event.bodyA = a->attachedRigidbody();
-        event.bodyB = b->attachedRigidbody();
+        event.bodyA = RigidbodyOf(fixtureA);
+        event.bodyB = RigidbodyOf(fixtureB);
         event.enter = enter;
         event.trigger = fixtureA->IsSensor() || fixtureB->IsSensor();
         return event;

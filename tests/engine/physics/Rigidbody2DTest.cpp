@@ -229,6 +229,26 @@ TEST_F(PhysicsRigidbody, DisabledRigidbodyTakesItsCollidersOutAndKeepsItsVelocit
     EXPECT_NEAR(body->velocity().x, 1.0f, 1e-3f);
 }
 
+TEST_F(PhysicsRigidbody, VelocitiesSetWhileOutOfTheWorldAreWhatTheBodyComesBackWith) {
+    Physics2D::SetGravity({0.0f, 0.0f});
+    GameObject& ball = Ball({0.0f, 2.0f, 0.0f});
+    auto* body = ball.GetComponent<Rigidbody2D>();
+    body->SetVelocity({1.0f, 0.0f});
+    world.Step();
+    ball.SetActive(false);
+    body->SetVelocity({-2.0f, 0.5f});
+    body->SetAngularVelocity(90.0f);
+    EXPECT_EQ(body->velocity(), Vec2(-2.0f, 0.5f));
+    EXPECT_EQ(body->angularVelocity(), 90.0f);
+    const float x = ball.transform().position().x;
+    ball.SetActive(true);
+    EXPECT_NEAR(body->velocity().x, -2.0f, 1e-5f);
+    EXPECT_NEAR(body->angularVelocity(), 90.0f, 1e-3f);
+    world.Advance(0.5f);
+    EXPECT_NEAR(ball.transform().position().x, x - 1.0f, 0.01f);
+    EXPECT_NEAR(ball.transform().rotationZ(), 45.0f, 1.0f) << "less a little for the default angular drag";
+}
+
 TEST_F(PhysicsRigidbody, DestroyedRigidbodyLeavesItsCollidersStatic) {
     GameObject& ball = Ball({0.0f, 2.0f, 0.0f});
     Destroy(*ball.GetComponent<Rigidbody2D>());
