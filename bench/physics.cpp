@@ -71,7 +71,7 @@ void Record(benchmark::State& state, Result& result, double seconds, long alloca
     state.counters["allocs_in_10k_steps"] = static_cast<double>(allocations);
 }
 
-// ---- our engine ----
+// The same world through our engine: scene objects with Rigidbody2D, colliders and hinges.
 
 struct EngineScene {
     engine::testing::World world;
@@ -153,7 +153,7 @@ void BM_EnginePhysicsStep(benchmark::State& state) {
               [](EngineScene&) { engine::Runtime::Current().GetSystem<engine::PhysicsWorld>().Step(); });
 }
 
-// ---- bare Box2D ----
+// The floor: the same world built directly on Box2D, stepped with the same settings.
 
 struct BareScene {
     b2World world{b2Vec2(0.0f, -9.81f)};
