@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* ManagerScene = R"({"objects": [{"name": "Keys", "components": [
+constexpr const char* kManagerScene = R"({"objects": [{"name": "Keys", "components": [
     {"type": "EncryptionKeyManager", "encryptionKey": "bench-key-0123456789abcdefghijkl"}]}]})";
 
 class LabelReader : public engine::Component {
@@ -32,7 +32,7 @@ public:
 
 void BM_GetEncryptedInt(benchmark::State& state) {
     engine::testing::World world;
-    world.LoadSceneText(ManagerScene);
+    world.LoadSceneText(kManagerScene);
     game::AESHelper::SetEncryptedInt("langID", 1);
     game::AESHelper::GetEncryptedInt("langID", 0);  // first-call set-up out of the way
     const long long before = static_cast<long long>(benchsupport::allocations.load());
@@ -45,7 +45,7 @@ void BM_GetEncryptedInt(benchmark::State& state) {
 // 10 labels of 10 reads each: 100 reads in one frame, with the frame loop around them.
 void BM_HundredReadsPerFrame(benchmark::State& state) {
     engine::testing::World world;
-    world.LoadSceneText(ManagerScene);
+    world.LoadSceneText(kManagerScene);
     game::AESHelper::SetEncryptedInt("langID", 1);
     for (int i = 0; i < 10; ++i) world.CreateObject("Label").AddComponent<LabelReader>();
     world.Step(2);

@@ -25,20 +25,20 @@ using engine::crypto::Aes;
 using engine::crypto::AsBytes;
 using engine::crypto::Base64;
 
-constexpr std::array<std::uint8_t, Aes::BlockSize> ZeroIv{};
-constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
-constexpr const char* ManagerMissing = "EncryptionKeyManagerが見つかりません。シーンに配置してください。";
+constexpr std::array<std::uint8_t, Aes::kBlockSize> kZeroIv{};
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr const char* kManagerMissing = "EncryptionKeyManagerが見つかりません。シーンに配置してください。";
 
 std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
 EncryptionKeyManager& RequireManager() {
     EncryptionKeyManager* manager = EncryptionKeyManager::Instance().Get();
-    if (!manager) throw InvalidOperationError(ManagerMissing);
+    if (!manager) throw InvalidOperationError(kManagerMissing);
     return *manager;
 }
 
 void RequireKeySize(const std::string& key) {
-    if (key.size() != Aes::KeySize) {
+    if (key.size() != Aes::kKeySize) {
         throw std::invalid_argument("[AESHelper] the encryption key is " + std::to_string(key.size()) +
                                     " bytes of UTF-8, AES-256 needs 32: use 32 ASCII characters");
     }
@@ -73,7 +73,7 @@ const std::string& AESHelper::EncryptionKey() {
 std::string AESHelper::Encrypt(std::string_view plainText) {
     const std::string& key = EncryptionKey();
     RequireKeySize(key);
-    return Base64::Encode(Aes::EncryptCbc(AsBytes(plainText), AsBytes(key), ZeroIv));
+    return Base64::Encode(Aes::EncryptCbc(AsBytes(plainText), AsBytes(key), kZeroIv));
 }
 
 std::string AESHelper::Decrypt(std::string_view cipherText, std::string_view entryKey) {
@@ -87,15 +87,15 @@ std::string AESHelper::Decrypt(std::string_view cipherText, std::string_view ent
     }
     const std::string& key = EncryptionKey();
     RequireKeySize(key);
-    std::optional<engine::crypto::Bytes> plain = Aes::DecryptCbc(*cipher, AsBytes(key), ZeroIv);
+    std::optional<engine::crypto::Bytes> plain = Aes::DecryptCbc(*cipher, AsBytes(key), kZeroIv);
     if (!plain) {
         throw StoredValueError("[AESHelper] the entry " + Quoted(entryKey) + " does not decrypt: " +
-                               (cipher->size() % Aes::BlockSize != 0
+                               (cipher->size() % Aes::kBlockSize != 0
                                     ? std::to_string(cipher->size()) + " bytes are not whole 16-byte blocks"
                                     : std::string("its padding is not valid under the current encryption key")));
     }
     std::string text = engine::crypto::ToText(*plain);
-    if (text.starts_with(Utf8ByteOrderMark)) text.erase(0, Utf8ByteOrderMark.size());
+    if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
     // A wrong key passes the padding check about once in 256 tries; what it then gives is noise, which is
     // almost never UTF-8. Everything the store writes is, so noise is reported, not returned.
     if (!engine::IsValidUtf8(text)) {

@@ -19,8 +19,8 @@ ENGINE_COMPONENT(EncryptionKeyManager)
 
 namespace {
 
-constexpr std::size_t KeyUnits = 32;
-constexpr std::string_view KeyAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kKeyUnits = 32;
+constexpr std::string_view kKeyAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 }  // namespace
 
@@ -46,18 +46,18 @@ void EncryptionKeyManager::Awake() {
     // its place (and its object).
     if (ClaimOrDestroyDuplicate(*this) != Claim::Registered) return;
     if (dontDestroyOnLoad) engine::DontDestroyOnLoad(gameObject());
-    if (EncryptionKey().size() != KeyUnits) {
+    if (EncryptionKey().size() != kKeyUnits) {
         engine::Log::Warning("[EncryptionKeyManager] the encryption key of '" + gameObject().name() +
                              "' has characters outside ASCII, so it is longer than 32 bytes and every "
                              "encryption and decryption will fail; use 32 ASCII characters");
     }
 }
 
-std::string EncryptionKeyManager::EncryptionKey() const { return detail::PadOrCutUtf16(encryptionKey, KeyUnits, ' '); }
+std::string EncryptionKeyManager::EncryptionKey() const { return detail::PadOrCutUtf16(encryptionKey, kKeyUnits, ' '); }
 
 void EncryptionKeyManager::CopyEncryptionKey(std::string& out) const {
     // The common case, an ASCII text, needs no UTF-16 counting and no new string.
-    const std::size_t take = encryptionKey.size() < KeyUnits ? encryptionKey.size() : KeyUnits;
+    const std::size_t take = encryptionKey.size() < kKeyUnits ? encryptionKey.size() : kKeyUnits;
     bool ascii = true;
     for (std::size_t i = 0; i < take && ascii; ++i) ascii = static_cast<unsigned char>(encryptionKey[i]) < 0x80;
     if (!ascii) {
@@ -65,11 +65,11 @@ void EncryptionKeyManager::CopyEncryptionKey(std::string& out) const {
         return;
     }
     out.assign(encryptionKey, 0, take);
-    out.append(KeyUnits - take, ' ');
+    out.append(kKeyUnits - take, ' ');
 }
 
 void EncryptionKeyManager::GenerateRandomEncryptionKey() {
-    encryptionKey = GenerateRandomString(static_cast<int>(KeyUnits));
+    encryptionKey = GenerateRandomString(static_cast<int>(kKeyUnits));
     engine::Log::Info("[EncryptionKeyManager] a new random encryption key was generated");
 }
 
@@ -77,7 +77,7 @@ std::string EncryptionKeyManager::GenerateRandomString(int length) {
     // A key must not be guessable from the moment it was made, so the draws come from the operating
     // system's cryptographic source rather than a clock-seeded generator. Bytes of 248 and above are
     // redrawn: 248 is the largest multiple of 62 that fits a byte, so every index stays equally likely.
-    constexpr unsigned Limit = 256 - 256 % KeyAlphabet.size();
+    constexpr unsigned kLimit = 256 - 256 % kKeyAlphabet.size();
     std::string out;
     out.reserve(length > 0 ? static_cast<std::size_t>(length) : 0);
     std::array<unsigned char, 64> pool{};
@@ -90,7 +90,7 @@ std::string EncryptionKeyManager::GenerateRandomString(int length) {
             next = 0;
         }
         const unsigned byte = pool[next++];
-        if (byte < Limit) out += KeyAlphabet[byte % KeyAlphabet.size()];
+        if (byte < kLimit) out += kKeyAlphabet[byte % kKeyAlphabet.size()];
     }
     return out;
 }

@@ -20,13 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* ToolName = "earflip-savedata";
+constexpr const char* kToolName = "earflip-savedata";
 // The start-up scene, which holds the game's key manager.
-constexpr const char* StartupScene = "Assets/Scenes/Build/First/Boot";
+constexpr const char* kStartupScene = "Assets/Scenes/Build/First/Boot";
 
 struct Arguments {
     std::string dataDir;
-    std::string scene = StartupScene;
+    std::string scene = kStartupScene;
     std::string out;
     std::optional<FileExtension> format;
     std::vector<AESDataExploration::KeyValuePair> pairs;
@@ -54,9 +54,9 @@ std::optional<Arguments> Parse(const std::vector<std::string>& args, std::string
             if (!value(parsed.scene)) return std::nullopt;
             // The scene loader adds ".scene.json" to a scene path and looks under the asset folder, where
             // an absolute path stays itself: a scene file is named that way.
-            constexpr std::string_view Suffix = ".scene.json";
-            if (parsed.scene.ends_with(Suffix)) {
-                parsed.scene = fs::absolute(parsed.scene.substr(0, parsed.scene.size() - Suffix.size())).string();
+            constexpr std::string_view kSuffix = ".scene.json";
+            if (parsed.scene.ends_with(kSuffix)) {
+                parsed.scene = fs::absolute(parsed.scene.substr(0, parsed.scene.size() - kSuffix.size())).string();
             }
         } else if (arg == "--out") {
             if (!value(parsed.out)) return std::nullopt;
@@ -152,16 +152,16 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
     std::string error;
     std::optional<Arguments> parsed = Parse(args, error);
     if (!parsed) {
-        err << ToolName << ": " << error << "\n" << Usage();
-        return BadArguments;
+        err << kToolName << ": " << error << "\n" << Usage();
+        return kBadArguments;
     }
     if (parsed->help) {
         out << Usage();
-        return Done;
+        return kDone;
     }
     auto fail = [&](const std::string& message) {
-        err << ToolName << ": " << message << "\n";
-        return Failed;
+        err << kToolName << ": " << message << "\n";
+        return kFailed;
     };
 
     const fs::path dataDir = parsed->dataDir.empty() ? fs::path(engine::DefaultDataDir()) : fs::path(parsed->dataDir);
@@ -195,7 +195,7 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
     const FileExtension format =
         parsed->format.value_or(outFile.extension() == ".txt" ? FileExtension::Txt : FileExtension::Json);
 
-    auto& exploration = engine::GameObject::Create(ToolName).AddComponent<AESDataExploration>();
+    auto& exploration = engine::GameObject::Create(kToolName).AddComponent<AESDataExploration>();
     exploration.keyValueList = parsed->pairs;
     try {
         if (!exploration.ExportTo(outFile, format)) return fail("cannot write " + outFile.string());
@@ -204,7 +204,7 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
     }
     out << "wrote " << parsed->pairs.size() << (parsed->pairs.size() == 1 ? " value" : " values") << " to "
         << outFile.string() << "\n";
-    return Done;
+    return kDone;
 }
 
 }  // namespace game

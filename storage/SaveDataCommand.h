@@ -20,12 +20,12 @@ namespace game {
 /// build cannot read is reported, not moved aside as the game would.
 class SaveDataCommand {
 public:
-    static constexpr int Done = 0;
+    static constexpr int kDone = 0;
     /// The export could not be made: no saved data, a damaged file, no key manager in the scene, an entry
     /// that does not decode (the message names its key), or a file that cannot be written.
-    static constexpr int Failed = 1;
+    static constexpr int kFailed = 1;
     /// The command line is wrong; the usage follows the message.
-    static constexpr int BadArguments = 2;
+    static constexpr int kBadArguments = 2;
 
     /// Runs the tool on `args` (argv without the program name): messages for the user go to `out` (the
     /// result) and `err` (problems); engine log lines go to the engine log as usual. Creates its own

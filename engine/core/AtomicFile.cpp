@@ -16,22 +16,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view TemporaryMark = ".tmp-";
-constexpr int MaxAttempts = 100;
-constexpr mode_t NewFileMode = 0644;
-constexpr mode_t PermissionBits = 0777;
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr int kMaxAttempts = 100;
+constexpr mode_t kNewFileMode = 0644;
+constexpr mode_t kPermissionBits = 0777;
 
 std::string Reason(int error) { return std::strerror(error); }
 
 // The pid in the name carries the writer, so that a later run can tell an abandoned file from one
 // being written; the attempt number only separates writers of the same process.
 std::string TemporaryName(const fs::path& path, int attempt) {
-    std::string name = path.filename().string() + std::string(TemporaryMark) + std::to_string(::getpid());
+    std::string name = path.filename().string() + std::string(kTemporaryMark) + std::to_string(::getpid());
     if (attempt > 1) name += "-" + std::to_string(attempt);
     return name;
 }
 
-// The writer's pid in what follows TemporaryMark ("<pid>" or "<pid>-<attempt>"), nullopt for any
+// The writer's pid in what follows kTemporaryMark ("<pid>" or "<pid>-<attempt>"), nullopt for any
 // other text.
 std::optional<pid_t> WriterOf(std::string_view rest) {
     const char* end = rest.data() + rest.size();
@@ -42,7 +42,7 @@ std::optional<pid_t> WriterOf(std::string_view rest) {
     if (*parsed.ptr != '-') return std::nullopt;
     int attempt = 0;
     auto suffix = std::from_chars(parsed.ptr + 1, end, attempt);
-    if (suffix.ec != std::errc() || suffix.ptr != end || attempt < 2 || attempt > MaxAttempts) return std::nullopt;
+    if (suffix.ec != std::errc() || suffix.ptr != end || attempt < 2 || attempt > kMaxAttempts) return std::nullopt;
     return pid;
 }
 
@@ -66,7 +66,7 @@ bool WriteAll(int fd, std::string_view data) {
 // Creates the temporary file for `path`: exclusively, so that nothing already there (a file of another
 // writer, a planted link) is ever opened, and trying the next name while one is taken.
 int CreateTemporary(const fs::path& path, const fs::path& folder, mode_t mode, fs::path& temporary) {
-    for (int attempt = 1; attempt <= MaxAttempts;) {
+    for (int attempt = 1; attempt <= kMaxAttempts;) {
         temporary = folder / TemporaryName(path, attempt);
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) return fd;
@@ -85,7 +85,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
     // open() filters the mode through the umask, so an existing file's bits are set again afterwards.
     struct stat existing {};
     const bool keepMode = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    const mode_t mode = keepMode ? (existing.st_mode & PermissionBits) : NewFileMode;
+    const mode_t mode = keepMode ? (existing.st_mode & kPermissionBits) : kNewFileMode;
 
     fs::path temporary;
     int fd = CreateTemporary(path, folder, mode, temporary);
@@ -130,7 +130,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
 }
 
 void RemoveAbandonedTemporaries(const fs::path& path) {
-    const std::string prefix = path.filename().string() + std::string(TemporaryMark);
+    const std::string prefix = path.filename().string() + std::string(kTemporaryMark);
     std::error_code ec;
     for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();

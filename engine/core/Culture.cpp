@@ -18,9 +18,9 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view MonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                           "July",    "August",   "September", "October", "November", "December"};
-constexpr std::string_view DayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::string_view kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
+constexpr std::string_view kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 bool IsWhite(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -413,7 +413,7 @@ std::string Culture::FormatDateTime(const DateTime& value, std::string_view patt
                 if (run <= 2 || value.month < 1 || value.month > 12) {
                     AppendPadded(out, value.month, std::min(run, 2));
                 } else {
-                    std::string_view name = MonthNames[value.month - 1];
+                    std::string_view name = kMonthNames[value.month - 1];
                     out += run == 3 ? name.substr(0, 3) : name;
                 }
                 break;
@@ -425,7 +425,7 @@ std::string Culture::FormatDateTime(const DateTime& value, std::string_view patt
                     year_month_day date{year{value.year}, month{static_cast<unsigned>(value.month)},
                                         day{static_cast<unsigned>(value.day)}};
                     if (date.ok()) {
-                        std::string_view name = DayNames[weekday{sys_days{date}}.c_encoding()];
+                        std::string_view name = kDayNames[weekday{sys_days{date}}.c_encoding()];
                         out += run == 3 ? name.substr(0, 3) : name;
                     } else {
                         AppendPadded(out, value.day, 2);

@@ -7,10 +7,10 @@
 namespace engine {
 
 namespace Mathf {
-inline constexpr float PI = 3.14159265358979323846f;
-inline constexpr float Deg2Rad = PI / 180.0f;
-inline constexpr float Rad2Deg = 180.0f / PI;
-inline constexpr float Epsilon = 1.0e-6f;
+inline constexpr float kPi = 3.14159265358979323846f;
+inline constexpr float kDeg2Rad = kPi / 180.0f;
+inline constexpr float kRad2Deg = 180.0f / kPi;
+inline constexpr float kEpsilon = 1.0e-6f;
 
 inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
@@ -49,7 +49,7 @@ struct Vec2 {
     static float Angle(Vec2 a, Vec2 b) {
         float denom = std::sqrt(a.SqrMagnitude() * b.SqrMagnitude());
         if (denom < 1.0e-15f) return 0.0f;
-        return std::acos(Mathf::Clamp(Dot(a, b) / denom, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+        return std::acos(Mathf::Clamp(Dot(a, b) / denom, -1.0f, 1.0f)) * Mathf::kRad2Deg;
     }
     static constexpr Vec2 Zero() { return {0, 0}; }
     static constexpr Vec2 One() { return {1, 1}; }

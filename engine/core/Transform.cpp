@@ -15,7 +15,7 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, sz = 1, tz = 0;
 
     static Affine Local(Vec3 position, float rotationZ, Vec3 scale) {
-        float radians = rotationZ * Mathf::Deg2Rad;
+        float radians = rotationZ * Mathf::kDeg2Rad;
         float cs = std::cos(radians);
         float sn = std::sin(radians);
         return {cs * scale.x, -sn * scale.y, sn * scale.x, cs * scale.y, position.x, position.y, scale.z, position.z};
@@ -97,7 +97,7 @@ Vec3 Transform::TransformPoint(Vec3 local) const { return WorldOf(*this).Apply(l
 Vec3 Transform::InverseTransformPoint(Vec3 world) const { return WorldOf(*this).ApplyInverse(world); }
 
 Vec3 Transform::TransformDirection(Vec3 local) const {
-    float radians = rotationZ() * Mathf::Deg2Rad;
+    float radians = rotationZ() * Mathf::kDeg2Rad;
     float cs = std::cos(radians);
     float sn = std::sin(radians);
     return {cs * local.x - sn * local.y, sn * local.x + cs * local.y, local.z};

@@ -36,17 +36,17 @@ const EVP_CIPHER* Cipher() {
 }
 
 void CheckKeyAndIv(std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv) {
-    if (key.size() != Aes::KeySize) {
+    if (key.size() != Aes::kKeySize) {
         throw std::invalid_argument("[Aes] the key must be 32 bytes, not " + std::to_string(key.size()));
     }
-    if (iv.size() != Aes::BlockSize) {
+    if (iv.size() != Aes::kBlockSize) {
         throw std::invalid_argument("[Aes] the initialisation vector must be 16 bytes, not " +
                                     std::to_string(iv.size()));
     }
 }
 
 void CheckWholeBlocks(std::span<const std::uint8_t> data) {
-    if (data.size() % Aes::BlockSize != 0) {
+    if (data.size() % Aes::kBlockSize != 0) {
         throw std::invalid_argument("[Aes] unpadded data must be a multiple of 16 bytes, not " +
                                     std::to_string(data.size()));
     }
@@ -65,10 +65,10 @@ ContextPtr NewContext(bool encrypt, bool padding, std::span<const std::uint8_t> 
 // One pass of the cipher over `input`. Returns false only when the final step rejects the data,
 // which for decryption with padding means the padding was not valid.
 bool Run(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input, Bytes& output) {
-    if (input.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - 2 * Aes::BlockSize)) {
+    if (input.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - 2 * Aes::kBlockSize)) {
         throw std::invalid_argument("[Aes] input too large");
     }
-    output.resize(input.size() + Aes::BlockSize);
+    output.resize(input.size() + Aes::kBlockSize);
     int written = 0;
     if (EVP_CipherUpdate(context, output.data(), &written, input.data(), static_cast<int>(input.size())) != 1) {
         ThrowOpenSslError("AES-256-CBC update");
@@ -97,7 +97,7 @@ Bytes Aes::EncryptCbc(std::span<const std::uint8_t> plain, std::span<const std::
 std::optional<Bytes> Aes::DecryptCbc(std::span<const std::uint8_t> cipher, std::span<const std::uint8_t> key,
                                      std::span<const std::uint8_t> iv) {
     CheckKeyAndIv(key, iv);
-    if (cipher.empty() || cipher.size() % BlockSize != 0) return std::nullopt;
+    if (cipher.empty() || cipher.size() % kBlockSize != 0) return std::nullopt;
     ContextPtr context = NewContext(false, true, key, iv);
     Bytes output;
     if (!Run(context.get(), cipher, output)) return std::nullopt;

@@ -17,8 +17,8 @@ namespace engine::crypto {
 /// this way). A failure inside OpenSSL itself (out of memory) throws std::runtime_error.
 class Aes {
 public:
-    static constexpr std::size_t KeySize = 32;
-    static constexpr std::size_t BlockSize = 16;
+    static constexpr std::size_t kKeySize = 32;
+    static constexpr std::size_t kBlockSize = 16;
 
     /// Encrypts with PKCS#7 padding. The result is the input length rounded up to the next multiple of
     /// 16, always at least one byte longer: an empty input gives one block, a 16-byte input two.

@@ -5,17 +5,17 @@
 namespace engine::crypto {
 namespace {
 
-constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr std::int8_t Invalid = -1;
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::int8_t kInvalid = -1;
 
 constexpr std::array<std::int8_t, 256> MakeReverse() {
     std::array<std::int8_t, 256> reverse{};
-    reverse.fill(Invalid);
-    for (int i = 0; i < 64; ++i) reverse[static_cast<unsigned char>(Alphabet[i])] = static_cast<std::int8_t>(i);
+    reverse.fill(kInvalid);
+    for (int i = 0; i < 64; ++i) reverse[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
     return reverse;
 }
 
-constexpr std::array<std::int8_t, 256> Reverse = MakeReverse();
+constexpr std::array<std::int8_t, 256> kReverse = MakeReverse();
 
 }  // namespace
 
@@ -25,18 +25,18 @@ std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         std::uint32_t group = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        out += Alphabet[(group >> 18) & 63];
-        out += Alphabet[(group >> 12) & 63];
-        out += Alphabet[(group >> 6) & 63];
-        out += Alphabet[group & 63];
+        out += kAlphabet[(group >> 18) & 63];
+        out += kAlphabet[(group >> 12) & 63];
+        out += kAlphabet[(group >> 6) & 63];
+        out += kAlphabet[group & 63];
     }
     std::size_t rest = bytes.size() - i;
     if (rest > 0) {
         std::uint32_t group = bytes[i] << 16;
         if (rest == 2) group |= bytes[i + 1] << 8;
-        out += Alphabet[(group >> 18) & 63];
-        out += Alphabet[(group >> 12) & 63];
-        out += rest == 2 ? Alphabet[(group >> 6) & 63] : '=';
+        out += kAlphabet[(group >> 18) & 63];
+        out += kAlphabet[(group >> 12) & 63];
+        out += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
         out += '=';
     }
     return out;
@@ -52,8 +52,8 @@ std::optional<Bytes> Base64::Decode(std::string_view text) {
     std::size_t dataChars = text.size() - fill;
     std::uint32_t group = 0;
     for (std::size_t i = 0; i < dataChars; ++i) {
-        std::int8_t value = Reverse[static_cast<unsigned char>(text[i])];
-        if (value == Invalid) return std::nullopt;  // also a '=' before the end
+        std::int8_t value = kReverse[static_cast<unsigned char>(text[i])];
+        if (value == kInvalid) return std::nullopt;  // also a '=' before the end
         group = (group << 6) | static_cast<std::uint32_t>(value);
         if (i % 4 == 3) {
             out.push_back(static_cast<std::uint8_t>(group >> 16));

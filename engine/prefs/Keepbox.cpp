@@ -23,8 +23,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
-constexpr int FileVersion = 1;
-constexpr std::string_view FileName = "keepbox.json";
+constexpr int kFileVersion = 1;
+constexpr std::string_view kFileName = "keepbox.json";
 
 Keepbox*& Installed() {
     static Keepbox* installed = nullptr;
@@ -71,7 +71,7 @@ bool ReadAll(const fs::path& path, std::string& text) {
 
 Keepbox::Keepbox() = default;
 
-Keepbox::Keepbox(std::filesystem::path folder) : dataDir(std::move(folder)), filePath(dataDir / FileName) {
+Keepbox::Keepbox(std::filesystem::path folder) : dataDir(std::move(folder)), filePath(dataDir / kFileName) {
     RemoveAbandonedTemporaries(filePath);
     Load();
 }
@@ -197,8 +197,8 @@ bool Keepbox::Parse(const std::string& text, std::string& fault) {
         fault = std::string("has a JSON ") + version->type_name() + " as \"version\", not an integer";
         return false;
     }
-    if (version->get<std::int64_t>() != FileVersion) {
-        fault = "has version " + version->dump() + ", this build reads version " + std::to_string(FileVersion);
+    if (version->get<std::int64_t>() != kFileVersion) {
+        fault = "has version " + version->dump() + ", this build reads version " + std::to_string(kFileVersion);
         return false;
     }
     auto list = document.find("entries");
@@ -291,7 +291,7 @@ std::string Keepbox::Serialize() const {
     // Written piece by piece rather than as one ordered_json document: its object inserts search the
     // members linearly, which would make saving quadratic in the number of entries.
     auto dump = [](const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); };
-    std::string text = "{\"version\":" + std::to_string(FileVersion) + ",\"entries\":{";
+    std::string text = "{\"version\":" + std::to_string(kFileVersion) + ",\"entries\":{";
     bool first = true;
     for (const std::string& key : Keys()) {
         const Value& value = entries.find(key)->second.value;

@@ -63,7 +63,7 @@ float Camera::aspect() const {
 }
 
 float Camera::pixelsPerUnit() const {
-    const float size = orthographicSize > Mathf::Epsilon ? orthographicSize : Mathf::Epsilon;
+    const float size = orthographicSize > Mathf::kEpsilon ? orthographicSize : Mathf::kEpsilon;
     return pixelRect().height / (2.0f * size);
 }
 

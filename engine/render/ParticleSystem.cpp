@@ -54,7 +54,7 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) {
         Particle particle;
         particle.position = origin;
-        const float angle = (direction + Random::Range(-0.5f, 0.5f) * spread) * Mathf::Deg2Rad;
+        const float angle = (direction + Random::Range(-0.5f, 0.5f) * spread) * Mathf::kDeg2Rad;
         const float speed = Random::Range(startSpeedMin, startSpeedMax);
         particle.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
         particle.size = Random::Range(startSizeMin, startSizeMax);
@@ -97,7 +97,7 @@ void ParticleSystem::Draw(const RenderView& view, Renderer& renderer) {
         Color color = particle.color;
         if (fadeOut) color.a *= 1.0f - Mathf::Clamp01(particle.age / particle.lifetime);
         if (color.a <= 0.0f) continue;
-        const float radians = particle.rotation * Mathf::Deg2Rad;
+        const float radians = particle.rotation * Mathf::kDeg2Rad;
         const float half = particle.size * 0.5f;
         const Vec2 ax{std::cos(radians) * half, std::sin(radians) * half};
         const Vec2 ay{-ax.y, ax.x};

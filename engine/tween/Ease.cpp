@@ -9,8 +9,8 @@ namespace {
 
 constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = kBack * 1.525f;
-constexpr float kElastic = 2.0f * Mathf::PI / 3.0f;
-constexpr float kElasticInOut = 2.0f * Mathf::PI / 4.5f;
+constexpr float kElastic = 2.0f * Mathf::kPi / 3.0f;
+constexpr float kElasticInOut = 2.0f * Mathf::kPi / 4.5f;
 
 float OutBounce(float t) {
     // Four parabolic hops, each lower than the last, meeting 1 at their joints.
@@ -47,9 +47,9 @@ float EvaluateEase(Ease ease, float t) {
     t = Mathf::Clamp01(t);
     switch (ease) {
         case Ease::Linear: return t;
-        case Ease::InSine: return 1.0f - std::cos(t * Mathf::PI / 2.0f);
-        case Ease::OutSine: return std::sin(t * Mathf::PI / 2.0f);
-        case Ease::InOutSine: return -(std::cos(Mathf::PI * t) - 1.0f) / 2.0f;
+        case Ease::InSine: return 1.0f - std::cos(t * Mathf::kPi / 2.0f);
+        case Ease::OutSine: return std::sin(t * Mathf::kPi / 2.0f);
+        case Ease::InOutSine: return -(std::cos(Mathf::kPi * t) - 1.0f) / 2.0f;
         case Ease::InQuad: return InPower(t, 2);
         case Ease::Unset:
         case Ease::OutQuad: return OutPower(t, 2);

@@ -41,7 +41,7 @@ void Slider::SetValue(float value) {
 }
 
 float Slider::normalizedValue() const {
-    if (std::fabs(maxValue - minValue) < Mathf::Epsilon) return 0.0f;
+    if (std::fabs(maxValue - minValue) < Mathf::kEpsilon) return 0.0f;
     return Mathf::Clamp01((value_ - minValue) / (maxValue - minValue));
 }
 

@@ -120,7 +120,7 @@ void Egg::FallOut() {
     const Vec2 toRabbit = (rabbit->transform().position() - position).xy().Normalized();
     // The look rotation with forward along the depth axis and up along `toRabbit` is a turn about z that
     // takes local up (0, 1) onto it; a zero direction leaves the copy unturned.
-    const float rotationZ = toRabbit == Vec2() ? 0.0f : std::atan2(-toRabbit.x, toRabbit.y) * engine::Mathf::Rad2Deg;
+    const float rotationZ = toRabbit == Vec2() ? 0.0f : std::atan2(-toRabbit.x, toRabbit.y) * engine::Mathf::kRad2Deg;
 
     const int roll = engine::Random::Range(0, 33) + engine::Random::Range(0, 33) + engine::Random::Range(0, 33);
     if (!difficulityParamDataCenter) {
@@ -223,7 +223,7 @@ Vec2 Egg::BounceSpeed(Vec2 velocity, float factor) const {
 
 Vec2 Egg::ClampToCone(Vec2 velocity) const {
     const float speed = velocity.Magnitude();
-    const float limit = std::fabs(velocity.y) * std::tan(maxDeviationAngle * engine::Mathf::Deg2Rad);
+    const float limit = std::fabs(velocity.y) * std::tan(maxDeviationAngle * engine::Mathf::kDeg2Rad);
     const float x = std::min(std::fabs(velocity.x), limit);
     const Vec2 clamped(velocity.x >= 0.0f ? x : -x, std::fabs(velocity.y));
     return clamped.Normalized() * speed;

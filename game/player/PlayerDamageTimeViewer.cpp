@@ -20,11 +20,11 @@ void PlayerDamageTimeViewer::Describe(engine::Fields<PlayerDamageTimeViewer>& fi
 
 void PlayerDamageTimeViewer::Awake() {
     _originalColors.assign(spriteRenderers.size(), engine::Color(0, 0, 0, 0));
-    _recorded.assign(spriteRenderers.size(), false);
+    recorded_.assign(spriteRenderers.size(), false);
     for (std::size_t i = 0; i < spriteRenderers.size(); ++i) {
         if (engine::SpriteRenderer* picture = spriteRenderers[i].Get()) {
             _originalColors[i] = picture->color();
-            _recorded[i] = true;
+            recorded_[i] = true;
         }
     }
     if (engine::Transform* target = rotateTarget.Get()) _originalRotation = target->rotationZ();
@@ -51,7 +51,7 @@ void PlayerDamageTimeViewer::Blink() {
     for (std::size_t i = 0; i < spriteRenderers.size(); ++i) {
         engine::SpriteRenderer* picture = spriteRenderers[i].Get();
         if (!picture) continue;
-        const engine::Color base = _recorded[i] ? _originalColors[i] : picture->color();
+        const engine::Color base = recorded_[i] ? _originalColors[i] : picture->color();
         picture->SetColor(base.WithAlpha(_isOn ? base.a : offAlpha));
     }
 }
@@ -65,7 +65,7 @@ void PlayerDamageTimeViewer::Spin() {
 void PlayerDamageTimeViewer::Restore() {
     for (std::size_t i = 0; i < spriteRenderers.size(); ++i) {
         engine::SpriteRenderer* picture = spriteRenderers[i].Get();
-        if (picture && _recorded[i]) picture->SetColor(_originalColors[i]);
+        if (picture && recorded_[i]) picture->SetColor(_originalColors[i]);
     }
     if (engine::Transform* target = rotateTarget.Get()) target->SetRotationZ(_originalRotation);
     _timer = 0.0f;

@@ -37,7 +37,7 @@ private:
 
     // Taken when the component is created; absent pictures leave a zero colour.
     std::vector<engine::Color> _originalColors;
-    std::vector<bool> _recorded;
+    std::vector<bool> recorded_;
     float _originalRotation = 0.0f;
     float _timer = 0.0f;
     bool _isOn = true;

@@ -26,7 +26,7 @@ using testsupport::WriteFile;
 
 namespace {
 
-constexpr const char* BootScene = "Assets/Scenes/Build/First/Boot";
+constexpr const char* kBootScene = "Assets/Scenes/Build/First/Boot";
 
 struct Result {
     int code;
@@ -51,7 +51,7 @@ protected:
     // the data folder's keepbox.json.
     void WriteGameData() {
         engine::testing::World world;
-        ASSERT_TRUE(world.LoadScene(BootScene)) << world.LogText();
+        ASSERT_TRUE(world.LoadScene(kBootScene)) << world.LogText();
         engine::Keepbox store(data.path());
         engine::Keepbox::SetCurrent(&store);
         AESHelper::SetEncryptedInt("langID", 1);
@@ -69,17 +69,17 @@ protected:
     TempFolder out;
 };
 
-const std::vector<std::string> Keys = {"langID:Int", "time:Float", "gameClear:Bool", "HighScore_Normal:List",
-                                       "lastRank:Int"};
+const std::vector<std::string> kKeys = {"langID:Int", "time:Float", "gameClear:Bool", "HighScore_Normal:List",
+                                        "lastRank:Int"};
 
 }  // namespace
 
 TEST_F(SaveDataTool, ExportsWhatTheGameStoredInBothForms) {
     WriteGameData();
     std::vector<std::string> args = {"--data-dir", Data(), "--out", (out / "save.json").string()};
-    args.insert(args.end(), Keys.begin(), Keys.end());
+    args.insert(args.end(), kKeys.begin(), kKeys.end());
     Result json = Run(args);
-    ASSERT_EQ(json.code, SaveDataCommand::Done) << json.err;
+    ASSERT_EQ(json.code, SaveDataCommand::kDone) << json.err;
     EXPECT_EQ(json.out, "wrote 5 values to " + (out / "save.json").string() + "\n");
     EXPECT_EQ(
         ReadFile(out / "save.json"),
@@ -92,7 +92,7 @@ TEST_F(SaveDataTool, ExportsWhatTheGameStoredInBothForms) {
 
     args[3] = (out / "nested" / "save.txt").string();
     Result txt = Run(args);
-    ASSERT_EQ(txt.code, SaveDataCommand::Done) << txt.err;
+    ASSERT_EQ(txt.code, SaveDataCommand::kDone) << txt.err;
     EXPECT_EQ(ReadFile(out / "nested" / "save.txt"),
               "キー: langID, 保存された値: 1\n"
               "キー: time, 保存された値: 42.5\n"
@@ -105,7 +105,7 @@ TEST_F(SaveDataTool, ExportsWhatTheGameStoredInBothForms) {
     // --format wins over the file's extension.
     Result forced =
         Run({"--data-dir", Data(), "--out", (out / "plain.json").string(), "--format", "txt", "langID:Int"});
-    ASSERT_EQ(forced.code, SaveDataCommand::Done) << forced.err;
+    ASSERT_EQ(forced.code, SaveDataCommand::kDone) << forced.err;
     EXPECT_EQ(ReadFile(out / "plain.json"), "キー: langID, 保存された値: 1\n");
 }
 
@@ -129,14 +129,14 @@ TEST_F(SaveDataTool, RefusesABadCommandLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Result result = Run(c.args);
-        EXPECT_EQ(result.code, SaveDataCommand::BadArguments);
+        EXPECT_EQ(result.code, SaveDataCommand::kBadArguments);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_NE(result.err.find("usage: earflip-savedata"), std::string::npos);
     }
     EXPECT_FALSE(std::filesystem::exists(file));
 
     Result help = Run({"--help"});
-    EXPECT_EQ(help.code, SaveDataCommand::Done);
+    EXPECT_EQ(help.code, SaveDataCommand::kDone);
     EXPECT_NE(help.out.find("usage: earflip-savedata"), std::string::npos);
 }
 
@@ -144,23 +144,23 @@ TEST_F(SaveDataTool, FailsClearlyWithoutDataKeyManagerOrDecodableEntries) {
     const std::string file = (out / "x.json").string();
 
     Result missing = Run({"--data-dir", (data / "none").string(), "--out", file, "langID:Int"});
-    EXPECT_EQ(missing.code, SaveDataCommand::Failed);
+    EXPECT_EQ(missing.code, SaveDataCommand::kFailed);
     EXPECT_NE(missing.err.find("no saved data"), std::string::npos) << missing.err;
 
     WriteFile(data / "keepbox.json", R"({"version":1,"entries":{"langID":{"type":"string","value":"abc"}}})");
     Result undecodable = Run({"--data-dir", Data(), "--out", file, "time:Float", "langID:Int"});
-    EXPECT_EQ(undecodable.code, SaveDataCommand::Failed);
+    EXPECT_EQ(undecodable.code, SaveDataCommand::kFailed);
     EXPECT_NE(undecodable.err.find("\"langID\""), std::string::npos) << undecodable.err;
     EXPECT_FALSE(std::filesystem::exists(file));
 
     WriteFile(out / "Empty.scene.json", R"({"name": "Empty", "objects": []})");
     Result noManager =
         Run({"--data-dir", Data(), "--scene", (out / "Empty.scene.json").string(), "--out", file, "time:Float"});
-    EXPECT_EQ(noManager.code, SaveDataCommand::Failed);
+    EXPECT_EQ(noManager.code, SaveDataCommand::kFailed);
     EXPECT_NE(noManager.err.find("has no active EncryptionKeyManager"), std::string::npos) << noManager.err;
 
     Result badScene = Run({"--data-dir", Data(), "--scene", "Assets/Scenes/Nowhere", "--out", file, "time:Float"});
-    EXPECT_EQ(badScene.code, SaveDataCommand::Failed);
+    EXPECT_EQ(badScene.code, SaveDataCommand::kFailed);
     EXPECT_NE(badScene.err.find("cannot be loaded"), std::string::npos) << badScene.err;
     EXPECT_FALSE(std::filesystem::exists(file));
 }
@@ -169,7 +169,7 @@ TEST_F(SaveDataTool, DamagedDataIsReportedAndLeftWhereItIs) {
     const std::string damaged = R"({"version":1,"entries":{"langID":)";
     WriteFile(data / "keepbox.json", damaged);
     Result result = Run({"--data-dir", Data(), "--out", (out / "x.json").string(), "langID:Int"});
-    EXPECT_EQ(result.code, SaveDataCommand::Failed);
+    EXPECT_EQ(result.code, SaveDataCommand::kFailed);
     EXPECT_NE(result.err.find("cannot be read"), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile(data / "keepbox.json"), damaged);
     int entries = 0;

@@ -32,7 +32,7 @@ protected:
         nlohmann::ordered_json component = nlohmann::ordered_json::parse(settings);
         component["type"] = "AESDataExploration";
         component["saveDirectory"] = (folder.path() / "out").string();
-        auto scene = nlohmann::ordered_json::parse(storagetest::ManagerScene(storagetest::TestKey));
+        auto scene = nlohmann::ordered_json::parse(storagetest::ManagerScene(storagetest::kTestKey));
         scene["objects"].push_back({{"name", "Export"}, {"components", nlohmann::ordered_json::array({component})}});
         EXPECT_TRUE(world.LoadSceneText(scene.dump())) << world.LogText();
         manager = game::EncryptionKeyManager::Instance().Get();
@@ -43,7 +43,7 @@ protected:
     TempFolder folder;
 };
 
-const char* EveryType = R"({"keyValueList": [
+const char* kEveryType = R"({"keyValueList": [
     {"key": "clearCount", "dataType": "Int"}, {"key": "time", "dataType": "Float"},
     {"key": "name", "dataType": "String"}, {"key": "gameClear", "dataType": "Bool"},
     {"key": "HighScore_Normal", "dataType": "List"}, {"key": "tags", "dataType": "List"},
@@ -66,7 +66,7 @@ void StoreEveryType() {
 
 TEST_F(Exploration, ExportsEveryTypeAsText) {
     StoreEveryType();
-    AESDataExploration& exploration = AddExport(EveryType);
+    AESDataExploration& exploration = AddExport(kEveryType);
     exploration.fileExtension = game::FileExtension::Txt;
     EXPECT_TRUE(exploration.SaveEncryptedData());
     EXPECT_EQ(ReadFile(Out("EncryptedData.txt")),
@@ -85,7 +85,7 @@ TEST_F(Exploration, ExportsEveryTypeAsText) {
 
 TEST_F(Exploration, ExportsEveryTypeAsJsonAndAbsentKeysAsDefaults) {
     StoreEveryType();
-    AESDataExploration& exploration = AddExport(EveryType);
+    AESDataExploration& exploration = AddExport(kEveryType);
     exploration.fileName = "dump";
     exploration.SaveEncryptedData();
     const auto json = nlohmann::ordered_json::parse(ReadFile(Out("dump.json")));

@@ -25,13 +25,13 @@ using game::InvalidOperationError;
 using game::StoredValueError;
 using storagetest::DecryptWith;
 using storagetest::EncryptWith;
+using storagetest::kTestKey;
 using storagetest::StoreTest;
 using storagetest::TestEntry;
-using storagetest::TestKey;
 
 namespace {
 
-const std::string ManagerMissing = "EncryptionKeyManagerが見つかりません。シーンに配置してください。";
+const std::string kManagerMissing = "EncryptionKeyManagerが見つかりません。シーンに配置してください。";
 
 struct PlainTextCase {
     const char* name;
@@ -108,8 +108,8 @@ TEST_F(StoreTest, EncryptedEntryIsBase64OfTheCipherTextOfThePlainText) {
         c.set();
         ASSERT_EQ(prefs().TypeOf("k"), Keepbox::EntryType::String);
         const std::string stored = prefs().GetString("k");
-        EXPECT_EQ(stored, EncryptWith(c.plain, TestKey));
-        EXPECT_EQ(DecryptWith(stored, TestKey), c.plain);
+        EXPECT_EQ(stored, EncryptWith(c.plain, kTestKey));
+        EXPECT_EQ(DecryptWith(stored, kTestKey), c.plain);
         c.expectReadBack();
     }
 }
@@ -128,14 +128,14 @@ TEST_F(StoreTest, WithEncryptionOffTheEntryIsThePlainText) {
 TEST_F(StoreTest, BoolIsEncryptedDigitOrPlainIntEntry) {
     AESHelper::SetEncryptedBool("on", true);
     AESHelper::SetEncryptedBool("offValue", false);
-    EXPECT_EQ(DecryptWith(prefs().GetString("on"), TestKey), "1");
-    EXPECT_EQ(DecryptWith(prefs().GetString("offValue"), TestKey), "0");
+    EXPECT_EQ(DecryptWith(prefs().GetString("on"), kTestKey), "1");
+    EXPECT_EQ(DecryptWith(prefs().GetString("offValue"), kTestKey), "0");
     EXPECT_TRUE(AESHelper::GetEncryptedBool("on", false));
     EXPECT_FALSE(AESHelper::GetEncryptedBool("offValue", true));
 
     // Any number other than 1 is false; a text that is not a number gives the default.
-    prefs().SetString("two", EncryptWith("2", TestKey));
-    prefs().SetString("word", EncryptWith("yes", TestKey));
+    prefs().SetString("two", EncryptWith("2", kTestKey));
+    prefs().SetString("word", EncryptWith("yes", kTestKey));
     EXPECT_FALSE(AESHelper::GetEncryptedBool("two", true));
     EXPECT_TRUE(AESHelper::GetEncryptedBool("word", true));
     EXPECT_TRUE(AESHelper::GetEncryptedBool("absent", true));
@@ -176,13 +176,13 @@ TEST_F(StoreTest, EqualValuesGiveEqualStoredTexts) {
 TEST_F(StoreTest, TextThatIsNotANumberGivesTheDefault) {
     for (const char* text : {"abc", "", " ", "12x", "1.5", "99999999999"}) {
         SCOPED_TRACE(text);
-        prefs().SetString("n", EncryptWith(text, TestKey));
+        prefs().SetString("n", EncryptWith(text, kTestKey));
         EXPECT_EQ(AESHelper::GetEncryptedInt("n", -9), -9);
         EXPECT_FALSE(AESHelper::GetEncryptedBool("n", false));
     }
-    prefs().SetString("n", EncryptWith(" -17 ", TestKey));
+    prefs().SetString("n", EncryptWith(" -17 ", kTestKey));
     EXPECT_EQ(AESHelper::GetEncryptedInt("n", 0), -17);
-    prefs().SetString("f", EncryptWith("ear", TestKey));
+    prefs().SetString("f", EncryptWith("ear", kTestKey));
     EXPECT_EQ(AESHelper::GetEncryptedFloat("f", 2.5f), 2.5f);
 }
 
@@ -221,14 +221,14 @@ TEST_F(StoreTest, DecryptedNoiseIsAnErrorAndAByteOrderMarkIsDropped) {
     engine::crypto::Bytes block(15, 0xFF);
     block.push_back(0x01);
     const engine::crypto::Bytes iv(16, 0);
-    prefs().SetString("noise", engine::crypto::Base64::Encode(
-                                   engine::crypto::Aes::EncryptCbcBlocks(block, engine::crypto::AsBytes(TestKey), iv)));
+    prefs().SetString("noise", engine::crypto::Base64::Encode(engine::crypto::Aes::EncryptCbcBlocks(
+                                   block, engine::crypto::AsBytes(kTestKey), iv)));
     EXPECT_THROW(AESHelper::GetEncryptedInt("noise", 0), StoredValueError);
     EXPECT_THROW(AESHelper::GetEncryptedString("noise", ""), StoredValueError);
 
     prefs().SetString("bom", EncryptWith("\xEF\xBB\xBF"
                                          "42",
-                                         TestKey));
+                                         kTestKey));
     EXPECT_EQ(AESHelper::GetEncryptedInt("bom", 0), 42);
     EXPECT_EQ(AESHelper::GetEncryptedString("bom", ""), "42");
 }
@@ -289,17 +289,17 @@ TEST_F(StoreTest, CommaDecimalCultureWritesACommaAndReadsItBack) {
     comma.groupSeparator = ".";
     engine::Culture::SetCurrent(comma);
     AESHelper::SetEncryptedFloat("time", 12.5f);
-    EXPECT_EQ(DecryptWith(prefs().GetString("time"), TestKey), "12,5");
+    EXPECT_EQ(DecryptWith(prefs().GetString("time"), kTestKey), "12,5");
     EXPECT_EQ(AESHelper::GetEncryptedFloat("time", 0.0f), 12.5f);
     AESHelper::SetEncryptedFloat("tiny", -0.000015f);
-    EXPECT_EQ(DecryptWith(prefs().GetString("tiny"), TestKey), "-1,5E-05");
+    EXPECT_EQ(DecryptWith(prefs().GetString("tiny"), kTestKey), "-1,5E-05");
     EXPECT_EQ(AESHelper::GetEncryptedFloat("tiny", 0.0f), -0.000015f);
 
     // A value written under the other decimal mark keeps its value instead of reading the mark as a
     // group mark (which would turn 1.5 into 15); group marks, which the store never writes, do not read.
-    prefs().SetString("dot", EncryptWith("1.5", TestKey));
+    prefs().SetString("dot", EncryptWith("1.5", kTestKey));
     EXPECT_EQ(AESHelper::GetEncryptedFloat("dot", 0.0f), 1.5f);
-    prefs().SetString("grouped", EncryptWith("1.234,5", TestKey));
+    prefs().SetString("grouped", EncryptWith("1.234,5", kTestKey));
     EXPECT_EQ(AESHelper::GetEncryptedFloat("grouped", -1.0f), -1.0f);
 
     engine::Culture::SetCurrent(engine::Culture::Invariant());
@@ -375,7 +375,7 @@ TEST(AESHelperWithoutManager, AbsentEntriesGiveDefaultsAndEverythingElseFails) {
             call();
             ADD_FAILURE() << "no error";
         } catch (const InvalidOperationError& error) {
-            EXPECT_EQ(error.what(), ManagerMissing);
+            EXPECT_EQ(error.what(), kManagerMissing);
         }
     };
     expectMissingManager([] { AESHelper::GetEncryptedBool("gameClear", false); });

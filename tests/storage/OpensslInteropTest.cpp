@@ -14,8 +14,8 @@
 #include "tests/storage/StoreFixture.h"
 
 using game::AESHelper;
+using storagetest::kTestKey;
 using storagetest::StoreTest;
-using storagetest::TestKey;
 using testsupport::ReadFile;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
@@ -47,7 +47,7 @@ protected:
     // Runs `openssl enc` on the file `in`, writing `out`; true when it succeeded.
     bool Openssl(bool decrypt, const std::string& in, const std::string& out) {
         const std::string command = std::string("openssl enc ") + (decrypt ? "-d " : "") + "-aes-256-cbc -K " +
-                                    Hex(TestKey) + " -iv 00000000000000000000000000000000 -base64 -A -in '" +
+                                    Hex(kTestKey) + " -iv 00000000000000000000000000000000 -base64 -A -in '" +
                                     (folder / in).string() + "' -out '" + (folder / out).string() + "' 2> '" +
                                     (folder / "errors").string() + "'";
         const bool ok = std::system(command.c_str()) == 0;

@@ -16,7 +16,7 @@
 namespace storagetest {
 
 /// A key text of 32 ASCII characters: its bytes are the AES-256 key as they stand.
-inline const std::string TestKey = "0123456789abcdefghijklmnopqrstuv";
+inline const std::string kTestKey = "0123456789abcdefghijklmnopqrstuv";
 
 /// A scene with one object holding an EncryptionKeyManager with these settings.
 inline std::string ManagerScene(const std::string& key, bool useEncryption = true, bool dontDestroyOnLoad = false,
@@ -32,14 +32,14 @@ inline std::string ManagerScene(const std::string& key, bool useEncryption = tru
 /// The stored text of `plain` under a 32-byte key, made without the store: Base64 of AES-256-CBC with a
 /// zero initialisation vector.
 inline std::string EncryptWith(const std::string& plain, const std::string& key) {
-    const engine::crypto::Bytes iv(engine::crypto::Aes::BlockSize, 0);
+    const engine::crypto::Bytes iv(engine::crypto::Aes::kBlockSize, 0);
     return engine::crypto::Base64::Encode(
         engine::crypto::Aes::EncryptCbc(engine::crypto::AsBytes(plain), engine::crypto::AsBytes(key), iv));
 }
 
 /// The plain text of a stored text, read without the store; "<undecodable>" when it does not decrypt.
 inline std::string DecryptWith(const std::string& stored, const std::string& key) {
-    const engine::crypto::Bytes iv(engine::crypto::Aes::BlockSize, 0);
+    const engine::crypto::Bytes iv(engine::crypto::Aes::kBlockSize, 0);
     auto cipher = engine::crypto::Base64::Decode(stored);
     if (!cipher) return "<undecodable>";
     auto plain = engine::crypto::Aes::DecryptCbc(*cipher, engine::crypto::AsBytes(key), iv);
@@ -56,11 +56,11 @@ struct TestEntry {
     }
 };
 
-/// A world whose scene holds a key manager with TestKey; the culture is put back afterwards.
+/// A world whose scene holds a key manager with kTestKey; the culture is put back afterwards.
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(world.LoadSceneText(ManagerScene(TestKey))) << world.LogText();
+        ASSERT_TRUE(world.LoadSceneText(ManagerScene(kTestKey))) << world.LogText();
         manager = game::EncryptionKeyManager::Instance().Get();
         ASSERT_NE(manager, nullptr);
     }

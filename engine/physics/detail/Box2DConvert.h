@@ -11,8 +11,8 @@ namespace engine::detail {
 // Box2D's radians here and nowhere else.
 inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
-inline float ToRadians(float degrees) { return degrees * Mathf::Deg2Rad; }
-inline float ToDegrees(float radians) { return radians * Mathf::Rad2Deg; }
+inline float ToRadians(float degrees) { return degrees * Mathf::kDeg2Rad; }
+inline float ToDegrees(float radians) { return radians * Mathf::kRad2Deg; }
 
 inline b2BodyType ToB2(RigidbodyType2D type) {
     switch (type) {

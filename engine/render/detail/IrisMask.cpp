@@ -38,18 +38,18 @@ void DrawIrisMask(Renderer& renderer, const Basis& toPixels, const Rect& rect, f
     for (const Vec2& corner : corners) farthest = std::max(farthest, Vec2::Distance(corner, centre));
     // The chords of the opening's polygon cut inside the circle; widening it to the circumscribed
     // polygon keeps the opening at least as large as the circle.
-    const float radius = openness * farthest / std::cos(Mathf::PI / kSegments);
+    const float radius = openness * farthest / std::cos(Mathf::kPi / kSegments);
 
     // Sample angles: evenly spaced, plus the corners, so that between two samples the outer edge runs
     // along one side of the rect and the quads tile the rect exactly.
     std::vector<float> angles;
     angles.reserve(kSegments + 4);
-    for (int i = 0; i < kSegments; ++i) angles.push_back(2.0f * Mathf::PI * static_cast<float>(i) / kSegments);
+    for (int i = 0; i < kSegments; ++i) angles.push_back(2.0f * Mathf::kPi * static_cast<float>(i) / kSegments);
     for (const Vec2& corner : corners) {
         const Vec2 d = corner - centre;
         if (d.SqrMagnitude() < 1.0e-12f) continue;
         float angle = std::atan2(d.y, d.x);
-        if (angle < 0.0f) angle += 2.0f * Mathf::PI;
+        if (angle < 0.0f) angle += 2.0f * Mathf::kPi;
         angles.push_back(angle);
     }
     std::sort(angles.begin(), angles.end());

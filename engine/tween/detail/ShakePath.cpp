@@ -28,7 +28,7 @@ void ShakePath::Generate() {
     for (std::size_t k = 1; k < last; ++k) {
         if (k > 1) angle += 180.0f + Random::Range(-randomness_, randomness_);
         const float magnitude = fadeOut_ ? strength_ * (1.0f - static_cast<float>(k) / segmentCount) : strength_;
-        const float radians = angle * Mathf::Deg2Rad;
+        const float radians = angle * Mathf::kDeg2Rad;
         Vec2 point(std::cos(radians) * magnitude, std::sin(radians) * magnitude);
         if (snapping_) point = Vec2(std::round(point.x), std::round(point.y));
         points_[k] = point;

@@ -215,22 +215,22 @@ TEST(AtomicFile, FailuresReportThePathAndTheReasonAndLeaveNoTemporary) {
 TEST(AtomicFile, WritersOfOneProcessNeverShareATemporaryFile) {
     TempFolder folder("atomic");
     const fs::path file = folder / "data.json";
-    constexpr int Writers = 8;
-    constexpr int WritesEach = 20;
+    constexpr int kWriters = 8;
+    constexpr int kWritesEach = 20;
     std::vector<std::string> texts;
-    for (int i = 0; i < Writers; ++i) texts.push_back(std::string(50000 + 1000 * i, static_cast<char>('a' + i)));
-    std::vector<int> failures(Writers, 0);
+    for (int i = 0; i < kWriters; ++i) texts.push_back(std::string(50000 + 1000 * i, static_cast<char>('a' + i)));
+    std::vector<int> failures(kWriters, 0);
     std::vector<std::thread> threads;
-    for (int i = 0; i < Writers; ++i) {
+    for (int i = 0; i < kWriters; ++i) {
         threads.emplace_back([&, i] {
-            for (int n = 0; n < WritesEach; ++n) {
+            for (int n = 0; n < kWritesEach; ++n) {
                 std::string error;
                 if (!engine::WriteFileAtomically(file, texts[static_cast<std::size_t>(i)], error)) ++failures[i];
             }
         });
     }
     for (std::thread& thread : threads) thread.join();
-    EXPECT_EQ(failures, std::vector<int>(Writers, 0));
+    EXPECT_EQ(failures, std::vector<int>(kWriters, 0));
     EXPECT_NE(std::find(texts.begin(), texts.end(), ReadFile(file)), texts.end()) << "a mix of two writes";
     EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"data.json"});
 }

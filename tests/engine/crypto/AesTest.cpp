@@ -24,52 +24,52 @@ Bytes FromHex(std::string_view hex) {
 }
 
 // NIST SP 800-38A, F.2.5 (CBC-AES256.Encrypt) and F.2.6 (CBC-AES256.Decrypt): four chained blocks.
-const Bytes NistKey = FromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
-const Bytes NistIv = FromHex("000102030405060708090a0b0c0d0e0f");
-const Bytes NistPlain = FromHex(
+const Bytes kNistKey = FromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
+const Bytes kNistIv = FromHex("000102030405060708090a0b0c0d0e0f");
+const Bytes kNistPlain = FromHex(
     "6bc1bee22e409f96e93d7e117393172a"
     "ae2d8a571e03ac9c9eb76fac45af8e51"
     "30c81c46a35ce411e5fbc1191a0a52ef"
     "f69f2445df4f9b17ad2b417be66c3710");
-const Bytes NistCipher = FromHex(
+const Bytes kNistCipher = FromHex(
     "f58c4c04d6e5f1ba779eabfb5f7bfbd6"
     "9cfc4e967edb808d679f777bc6702c7d"
     "39f23369a9d9bacfa530e26304231461"
     "b2eb05e2c39be9fcda6c19078c6a9d1b");
 
-Bytes TestKey(std::uint8_t seed) {
-    Bytes key(Aes::KeySize);
+Bytes kTestKey(std::uint8_t seed) {
+    Bytes key(Aes::kKeySize);
     for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(seed * 31 + i * 7 + 1);
     return key;
 }
 
-const Bytes ZeroIv(Aes::BlockSize, 0);
+const Bytes kZeroIv(Aes::kBlockSize, 0);
 
 TEST(Aes, CbcBlocksMatchNistVectors) {
-    EXPECT_EQ(Aes::EncryptCbcBlocks(NistPlain, NistKey, NistIv), NistCipher);
-    EXPECT_EQ(Aes::DecryptCbcBlocks(NistCipher, NistKey, NistIv), NistPlain);
+    EXPECT_EQ(Aes::EncryptCbcBlocks(kNistPlain, kNistKey, kNistIv), kNistCipher);
+    EXPECT_EQ(Aes::DecryptCbcBlocks(kNistCipher, kNistKey, kNistIv), kNistPlain);
     // The first block alone: chaining starts from the IV.
-    Bytes firstPlain(NistPlain.begin(), NistPlain.begin() + 16);
-    Bytes firstCipher(NistCipher.begin(), NistCipher.begin() + 16);
-    EXPECT_EQ(Aes::EncryptCbcBlocks(firstPlain, NistKey, NistIv), firstCipher);
+    Bytes firstPlain(kNistPlain.begin(), kNistPlain.begin() + 16);
+    Bytes firstCipher(kNistCipher.begin(), kNistCipher.begin() + 16);
+    EXPECT_EQ(Aes::EncryptCbcBlocks(firstPlain, kNistKey, kNistIv), firstCipher);
 }
 
 TEST(Aes, PaddedRoundTripsAddPkcs7Padding) {
-    const Bytes key = TestKey(1);
+    const Bytes key = kTestKey(1);
     for (std::size_t length = 0; length <= 33; ++length) {
         SCOPED_TRACE(length);
         Bytes plain(length);
         for (std::size_t i = 0; i < length; ++i) plain[i] = static_cast<std::uint8_t>(0xA0 + i);
-        Bytes cipher = Aes::EncryptCbc(plain, key, ZeroIv);
-        std::size_t padding = Aes::BlockSize - length % Aes::BlockSize;
+        Bytes cipher = Aes::EncryptCbc(plain, key, kZeroIv);
+        std::size_t padding = Aes::kBlockSize - length % Aes::kBlockSize;
         ASSERT_EQ(cipher.size(), length + padding);
 
         // Under the padding: the plain text, then `padding` bytes of the value `padding`.
-        Bytes raw = Aes::DecryptCbcBlocks(cipher, key, ZeroIv);
+        Bytes raw = Aes::DecryptCbcBlocks(cipher, key, kZeroIv);
         EXPECT_TRUE(std::equal(plain.begin(), plain.end(), raw.begin()));
         for (std::size_t i = length; i < raw.size(); ++i) EXPECT_EQ(raw[i], padding);
 
-        std::optional<Bytes> decrypted = Aes::DecryptCbc(cipher, key, ZeroIv);
+        std::optional<Bytes> decrypted = Aes::DecryptCbc(cipher, key, kZeroIv);
         ASSERT_TRUE(decrypted.has_value());
         EXPECT_EQ(*decrypted, plain);
     }
@@ -77,13 +77,13 @@ TEST(Aes, PaddedRoundTripsAddPkcs7Padding) {
 
 TEST(Aes, PaddedEncryptionOfNistPlainTextStartsWithNistCipherText) {
     // Padding only adds a block: the four whole blocks encrypt as without it.
-    Bytes cipher = Aes::EncryptCbc(NistPlain, NistKey, NistIv);
-    ASSERT_EQ(cipher.size(), NistCipher.size() + Aes::BlockSize);
-    EXPECT_TRUE(std::equal(NistCipher.begin(), NistCipher.end(), cipher.begin()));
+    Bytes cipher = Aes::EncryptCbc(kNistPlain, kNistKey, kNistIv);
+    ASSERT_EQ(cipher.size(), kNistCipher.size() + Aes::kBlockSize);
+    EXPECT_TRUE(std::equal(kNistCipher.begin(), kNistCipher.end(), cipher.begin()));
 }
 
 TEST(Aes, InvalidPaddingOrLengthFailsDecryption) {
-    const Bytes key = TestKey(2);
+    const Bytes key = kTestKey(2);
     struct Case {
         const char* name;
         Bytes lastBlock;
@@ -105,33 +105,33 @@ TEST(Aes, InvalidPaddingOrLengthFailsDecryption) {
         SCOPED_TRACE(c.name);
         Bytes plain(16, 0x55);
         plain.insert(plain.end(), c.lastBlock.begin(), c.lastBlock.end());
-        Bytes cipher = Aes::EncryptCbcBlocks(plain, key, ZeroIv);
-        EXPECT_FALSE(Aes::DecryptCbc(cipher, key, ZeroIv).has_value());
+        Bytes cipher = Aes::EncryptCbcBlocks(plain, key, kZeroIv);
+        EXPECT_FALSE(Aes::DecryptCbc(cipher, key, kZeroIv).has_value());
     }
 
     // A block that is all padding is valid and stands for the empty text.
-    std::optional<Bytes> empty = Aes::DecryptCbc(Aes::EncryptCbcBlocks(sixteens, key, ZeroIv), key, ZeroIv);
+    std::optional<Bytes> empty = Aes::DecryptCbc(Aes::EncryptCbcBlocks(sixteens, key, kZeroIv), key, kZeroIv);
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->empty());
 
-    Bytes cipher = Aes::EncryptCbc(Bytes(20, 0x33), key, ZeroIv);
+    Bytes cipher = Aes::EncryptCbc(Bytes(20, 0x33), key, kZeroIv);
     for (std::size_t length : {std::size_t{0}, std::size_t{15}, std::size_t{17}, cipher.size() - 1}) {
         SCOPED_TRACE(length);
-        EXPECT_FALSE(Aes::DecryptCbc(std::span(cipher.data(), length), key, ZeroIv).has_value());
+        EXPECT_FALSE(Aes::DecryptCbc(std::span(cipher.data(), length), key, kZeroIv).has_value());
     }
 }
 
 TEST(Aes, WrongKeyNeverGivesBackThePlainText) {
     const std::string text = "{\"list\":[{\"score\":1200,\"date\":\"2025/03/09 18:05\"}]}";
     const Bytes plain(text.begin(), text.end());
-    const Bytes cipher = Aes::EncryptCbc(plain, TestKey(0), ZeroIv);
+    const Bytes cipher = Aes::EncryptCbc(plain, kTestKey(0), kZeroIv);
     int rejected = 0;
     const int keys = 1000;
     for (int seed = 1; seed <= keys; ++seed) {
-        Bytes key = TestKey(static_cast<std::uint8_t>(seed));
+        Bytes key = kTestKey(static_cast<std::uint8_t>(seed));
         key[0] ^= static_cast<std::uint8_t>(seed >> 8);
         key[31] ^= 0x80;  // never the right key, even where the seed wraps around
-        std::optional<Bytes> decrypted = Aes::DecryptCbc(cipher, key, ZeroIv);
+        std::optional<Bytes> decrypted = Aes::DecryptCbc(cipher, key, kZeroIv);
         if (!decrypted) {
             ++rejected;
             continue;
@@ -144,13 +144,13 @@ TEST(Aes, WrongKeyNeverGivesBackThePlainText) {
 
 TEST(Aes, RejectsWrongKeyAndIvSizesAndPartialBlocks) {
     const Bytes plain(16, 0x01);
-    const Bytes key = TestKey(3);
-    EXPECT_THROW(Aes::EncryptCbc(plain, Bytes(31, 1), ZeroIv), std::invalid_argument);
-    EXPECT_THROW(Aes::EncryptCbc(plain, Bytes(33, 1), ZeroIv), std::invalid_argument);
-    EXPECT_THROW(Aes::DecryptCbc(plain, Bytes(16, 1), ZeroIv), std::invalid_argument);
+    const Bytes key = kTestKey(3);
+    EXPECT_THROW(Aes::EncryptCbc(plain, Bytes(31, 1), kZeroIv), std::invalid_argument);
+    EXPECT_THROW(Aes::EncryptCbc(plain, Bytes(33, 1), kZeroIv), std::invalid_argument);
+    EXPECT_THROW(Aes::DecryptCbc(plain, Bytes(16, 1), kZeroIv), std::invalid_argument);
     EXPECT_THROW(Aes::EncryptCbc(plain, key, Bytes(15, 0)), std::invalid_argument);
-    EXPECT_THROW(Aes::EncryptCbcBlocks(Bytes(17, 0), key, ZeroIv), std::invalid_argument);
-    EXPECT_THROW(Aes::DecryptCbcBlocks(Bytes(8, 0), key, ZeroIv), std::invalid_argument);
+    EXPECT_THROW(Aes::EncryptCbcBlocks(Bytes(17, 0), key, kZeroIv), std::invalid_argument);
+    EXPECT_THROW(Aes::DecryptCbcBlocks(Bytes(8, 0), key, kZeroIv), std::invalid_argument);
 }
 
 }  // namespace

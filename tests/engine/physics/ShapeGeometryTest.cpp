@@ -27,7 +27,7 @@ float Area(const std::vector<Vec2>& points) {
 std::vector<Vec2> RegularPolygon(int sides, float radius) {
     std::vector<Vec2> points;
     for (int i = 0; i < sides; ++i) {
-        const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(sides);
+        const float a = 2.0f * Mathf::kPi * static_cast<float>(i) / static_cast<float>(sides);
         points.push_back({radius * std::cos(a), radius * std::sin(a)});
     }
     return points;

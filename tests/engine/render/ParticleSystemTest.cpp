@@ -57,7 +57,7 @@ TEST_F(Particles, ParticlesFallWithGravityFromTheirLaunchSpeedInTheirCone) {
     for (const auto& particle : system_->particles()) {
         EXPECT_NEAR(particle.velocity.Magnitude(), 3.0f, 1.0e-4f);
         // Within 30 degrees of straight up.
-        EXPECT_GE(particle.velocity.y, 3.0f * std::cos(30.0f * Mathf::Deg2Rad) - 1.0e-4f);
+        EXPECT_GE(particle.velocity.y, 3.0f * std::cos(30.0f * Mathf::kDeg2Rad) - 1.0e-4f);
     }
     const Vec2 launch = system_->particles()[0].velocity;
     world_.Step(25);  // 0.5 s

@@ -11,7 +11,7 @@ namespace {
 using engine::Ease;
 using engine::EvaluateEase;
 
-constexpr float kPi = engine::Mathf::PI;
+constexpr float kPi = engine::Mathf::kPi;
 
 const std::vector<Ease> kAllEases = {
     Ease::Unset,     Ease::Linear,      Ease::InSine,    Ease::OutSine,    Ease::InOutSine,    Ease::InQuad,

@@ -112,7 +112,7 @@ struct Field {
     ScoreManager* score = nullptr;
 };
 
-float DegreesFromUp(Vec2 v) { return std::atan2(std::fabs(v.x), v.y) * engine::Mathf::Rad2Deg; }
+float DegreesFromUp(Vec2 v) { return std::atan2(std::fabs(v.x), v.y) * engine::Mathf::kRad2Deg; }
 
 bool IsYellow(const Egg& egg) {
     const engine::Color c = egg.GetComponent<engine::SpriteRenderer>()->color();
@@ -188,11 +188,11 @@ TEST(EggBounce, OnlyAnActiveFlipperNarrowsTheBounceToTheCone) {
     // An egg coming in at 45 degrees bounces off the flat flipper at 45 degrees, below the minimum speed.
     // Active: narrowed to 15 degrees, then the biases (0.3 up, 0.2 of a straight-up centre pull) give
     // atan(sin 15 / (cos 15 + 0.5)). At rest: atan(sin 45 / (cos 45 + 0.5)).
-    const float s15 = std::sin(15.0f * engine::Mathf::Deg2Rad), c15 = std::cos(15.0f * engine::Mathf::Deg2Rad);
+    const float s15 = std::sin(15.0f * engine::Mathf::kDeg2Rad), c15 = std::cos(15.0f * engine::Mathf::kDeg2Rad);
     const float s45 = std::sqrt(0.5f);
     const Case cases[] = {
-        {"kicking, active", Field::State::Kicking, std::atan2(s15, c15 + 0.5f) * engine::Mathf::Rad2Deg},
-        {"held open, at rest", Field::State::HeldOpenAtRest, std::atan2(s45, s45 + 0.5f) * engine::Mathf::Rad2Deg},
+        {"kicking, active", Field::State::Kicking, std::atan2(s15, c15 + 0.5f) * engine::Mathf::kRad2Deg},
+        {"held open, at rest", Field::State::HeldOpenAtRest, std::atan2(s45, s45 + 0.5f) * engine::Mathf::kRad2Deg},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,7 +363,7 @@ TEST(EggFallOut, OnlyAnEggFallingOutInMainAfterThreeSecondsRollsForTheFallOutObj
         EXPECT_NEAR(chick->transform().position().x, 2.0f, 1e-4f);
         EXPECT_NEAR(chick->transform().position().y, -5.6f, 1e-4f);
         // Its local up points at the rabbit at (0, -4): a turn of atan2(2, 1.6) counter-clockwise.
-        EXPECT_NEAR(chick->transform().rotationZ(), std::atan2(2.0f, 1.6f) * engine::Mathf::Rad2Deg, 1e-3f);
+        EXPECT_NEAR(chick->transform().rotationZ(), std::atan2(2.0f, 1.6f) * engine::Mathf::kRad2Deg, 1e-3f);
     }
 }
 
