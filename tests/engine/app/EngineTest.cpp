@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
+
+#include "tests/common/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -26,14 +27,10 @@ protected:
     void SetUp() override {
         options_.headless = true;
         options_.frames = 20;
-        options_.dataDir = (std::filesystem::temp_directory_path() / "earflip-engine-loop").string();
-        std::filesystem::remove_all(options_.dataDir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(options_.dataDir, ec);
+        options_.dataDir = dataDir_.path().string();
     }
 
+    testsupport::TempFolder dataDir_{"engine-loop"};
     Options options_;
 };
 
