@@ -1,11 +1,15 @@
 #include "engine/audio/AudioSource.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Registry.h"
 
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 namespace engine {
 
@@ -15,6 +19,18 @@ namespace {
 
 float ClampVolume(float volume) { return std::isfinite(volume) ? Mathf::Clamp01(volume) : 1.0f; }
 float ClampPitch(float pitch) { return std::isfinite(pitch) ? Mathf::Clamp(pitch, 0.0f, Mixer::kMaxPitch) : 1.0f; }
+
+// The header keeps the voice as a plain integer so that it need not include the mixer.
+static_assert(std::is_same_v<Mixer::VoiceId, std::uint64_t>);
+
+Mixer::VoiceSettings Settings(float volume, float pitch, std::uint64_t owner, float volumeScale) {
+    Mixer::VoiceSettings settings;
+    settings.volume = volume;
+    settings.volumeScale = volumeScale;
+    settings.pitch = pitch;
+    settings.owner = owner;
+    return settings;
+}
 
 }  // namespace
 
@@ -39,15 +55,6 @@ std::uint64_t AudioSource::OwnerId() const {
 Mixer* AudioSource::FindMixer() const {
     Runtime* runtime = Runtime::TryCurrent();
     return runtime ? runtime->FindSystem<Mixer>() : nullptr;
-}
-
-Mixer::VoiceSettings AudioSource::Settings(float volumeScale) const {
-    Mixer::VoiceSettings settings;
-    settings.volume = volume_;
-    settings.volumeScale = volumeScale;
-    settings.pitch = pitch_;
-    settings.owner = OwnerId();
-    return settings;
 }
 
 void AudioSource::Awake() {
@@ -91,7 +98,7 @@ void AudioSource::Play() {
     mixer.Stop(voice_);
     // Play also ends a pause: the one-shots held with the main clip go on with it.
     mixer.SetOwnerPaused(OwnerId(), false);
-    Mixer::VoiceSettings settings = Settings(1.0f);
+    Mixer::VoiceSettings settings = Settings(volume_, pitch_, OwnerId(), 1.0f);
     settings.loop = loop_;
     settings.startSeconds = startTime_;
     voice_ = mixer.Play(clip_, settings);
@@ -121,7 +128,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, floa
         Log::Warning("[Audio] " + Label() + " is inactive or disabled and cannot play '" + clip->name() + "'");
         return;
     }
-    Runtime::Current().GetSystem<Mixer>().Play(clip, Settings(volumeScale));
+    Runtime::Current().GetSystem<Mixer>().Play(clip, Settings(volume_, pitch_, OwnerId(), volumeScale));
 }
 
 bool AudioSource::isPlaying() const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/Mixer.h"
 #include "engine/core/Component.h"
 #include "engine/scene/FieldsFwd.h"
 
@@ -9,6 +7,9 @@
 #include <memory>
 
 namespace engine {
+
+class AudioClip;
+class Mixer;
 
 /// A sound player on a scene object: one main clip (`Play`, which may loop) and any number of
 /// overlapping one-shots (`PlayOneShot`), all through the runtime's `Mixer`. The source's volume and
@@ -69,14 +70,14 @@ public:
 private:
     std::uint64_t OwnerId() const;
     Mixer* FindMixer() const;
-    Mixer::VoiceSettings Settings(float volumeScale) const;
 
     std::shared_ptr<const AudioClip> clip_;
     bool loop_ = false;
     bool playOnAwake_ = true;
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
-    Mixer::VoiceId voice_ = 0;
+    /// The main clip's `Mixer::VoiceId`; 0 while it is not playing.
+    std::uint64_t voice_ = 0;
     float startTime_ = 0.0f;
 };
 

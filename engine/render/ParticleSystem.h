@@ -2,12 +2,13 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Drawable.h"
-#include "engine/render/Sprite.h"
 
 #include <memory>
 #include <vector>
 
 namespace engine {
+
+class Sprite;
 
 /// Bursts of coloured quads (confetti, a victory burst). `Play()` emits `burstCount` particles at the
 /// transform's position, each with a speed in [startSpeedMin, startSpeedMax] world units per second in

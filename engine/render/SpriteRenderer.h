@@ -2,11 +2,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Drawable.h"
-#include "engine/render/Sprite.h"
 
 #include <memory>
 
 namespace engine {
+
+class Sprite;
 
 /// Draws a sprite at its transform: the sprite's pivot sits on the transform's position, its size is
 /// the sprite's size in world units times the transform's scale, and it turns with the transform.

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/detail/UiQuad.h"

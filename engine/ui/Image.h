@@ -1,11 +1,12 @@
 #pragma once
 
-#include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
 #include <memory>
 
 namespace engine {
+
+class Sprite;
 
 /// A sprite stretched over its rect (a plain colour without a sprite). `Filled` shows only the part
 /// `fillAmount` (0..1) from the left edge, cropping the picture rather than squeezing it. Scene settings:

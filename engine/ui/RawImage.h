@@ -1,11 +1,12 @@
 #pragma once
 
-#include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 
 #include <memory>
 
 namespace engine {
+
+class Texture;
 
 /// A texture stretched over its rect (a plain colour without one); `uvRect` picks the part shown
 /// (0..1, top-left origin).

@@ -5,6 +5,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneLoader.h"
 
+#include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
 
 namespace game {

@@ -5,8 +5,6 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/FieldsFwd.h"
 
-#include "game/flow/DistanceManager.h"
-
 #include <memory>
 
 namespace engine {
@@ -14,6 +12,8 @@ struct Prefab;
 }  // namespace engine
 
 namespace game {
+
+class DistanceManager;
 
 /// Keeps a steady supply of balls from a fixed spawn point while the play is on: a ball every
 /// `spawnInterval` seconds while balls are on the field, and at once (then 0.1 s later) when the field

@@ -1,18 +1,26 @@
 #include "game/eggs/Egg.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/tween/Tween.h"
 
+#include "game/flow/DifficulityParamDataCenter.h"
 #include "game/flow/GameController.h"
 #include "game/player/Flipper.h"
+#include "game/player/PlayerHealth.h"
 #include "game/score/ScoreManager.h"
 
 #include <cmath>

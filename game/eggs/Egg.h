@@ -1,28 +1,26 @@
 #pragma once
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/physics/CircleCollider2D.h"
-#include "engine/physics/Rigidbody2D.h"
-#include "engine/render/Camera.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/FieldsFwd.h"
-
-#include "game/flow/DifficulityParamDataCenter.h"
-#include "game/player/PlayerHealth.h"
 
 #include <memory>
 #include <vector>
 
 namespace engine {
+class AudioClip;
+class AudioSource;
+class Camera;
+class CircleCollider2D;
 struct Prefab;
+class SpriteRenderer;
 }  // namespace engine
 
 namespace game {
 
+struct DifficulityParamDataCenter;
 class Flipper;
+class PlayerHealth;
 
 /// A falling egg or ball (tag "Ball"). The physics moves and bounces it; the egg then rewrites its
 /// velocity when it touches a flipper or a ball that a flipper has just struck, so that kicked eggs fly

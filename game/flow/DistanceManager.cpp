@@ -6,8 +6,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Registry.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 #include "game/flow/GameController.h"
+#include "game/player/PlayerDamageController.h"
 #include "storage/AESHelper.h"
 
 namespace game {

@@ -2,14 +2,17 @@
 
 #include "engine/core/Component.h"
 #include "engine/scene/FieldsFwd.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
-
-#include "game/player/PlayerDamageController.h"
 
 #include <vector>
 
+namespace engine {
+class Slider;
+class Text;
+}  // namespace engine
+
 namespace game {
+
+class PlayerDamageController;
 
 /// An object switched on once the remaining distance falls below its threshold.
 struct ThresholdObject {

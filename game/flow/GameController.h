@@ -1,22 +1,26 @@
 #pragma once
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneSingleton.h"
-#include "engine/render/Camera.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/scene/FieldsFwd.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Image.h"
 
 #include "game/flow/GameState.h"
-#include "game/flow/LetterboxController.h"
 
 #include <memory>
 
+namespace engine {
+class AudioClip;
+class AudioSource;
+class Camera;
+class CanvasGroup;
+class Graphic;
+class Image;
+class ParticleSystem;
+}  // namespace engine
+
 namespace game {
+
+class LetterboxController;
 
 /// The spine of one play in the game scene: it owns the `GameState`, counts the seconds spent in it and
 /// runs the sequences that move a play from state to state — the opening, a further boss's entrance,

@@ -6,7 +6,10 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Registry.h"
 
 namespace game {

@@ -3,12 +3,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
-#include "engine/physics/HingeJoint2D.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/FieldsFwd.h"
 
 #include <memory>
+
+namespace engine {
+class HingeJoint2D;
+class Sprite;
+class SpriteRenderer;
+}  // namespace engine
 
 namespace game {
 

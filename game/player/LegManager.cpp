@@ -1,7 +1,11 @@
 #include "game/player/LegManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Registry.h"
+
+#include "game/player/LegAngle.h"
 
 namespace game {
 

@@ -4,15 +4,18 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
-#include "engine/physics/PolygonCollider2D.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/FieldsFwd.h"
-
-#include "game/player/LegAngle.h"
 
 #include <vector>
 
+namespace engine {
+class PolygonCollider2D;
+class SpriteRenderer;
+}  // namespace engine
+
 namespace game {
+
+class LegAngle;
 
 /// Answers each close of a `LegAngle` by showing a separate pose object for `displayDuration` seconds,
 /// while the normal leg pictures are faded out and their colliders switched off.

@@ -1,10 +1,14 @@
 #include "game/player/PlayerDamageController.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Registry.h"
 
+#include "game/flow/DifficulityParamDataCenter.h"
 #include "game/flow/GameController.h"
+#include "game/player/CameraShake.h"
 
 namespace game {
 

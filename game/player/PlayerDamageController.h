@@ -1,16 +1,19 @@
 #pragma once
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/scene/FieldsFwd.h"
 
-#include "game/flow/DifficulityParamDataCenter.h"
-#include "game/player/CameraShake.h"
-
 #include <memory>
 
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
+
 namespace game {
+
+class CameraShake;
+struct DifficulityParamDataCenter;
 
 /// Owns the rabbit's damage time: a hit in `Main` opens it (longer with every hit of the play), shakes
 /// the camera and plays the damage sound; while it runs further hits are refused, the rabbit cannot kick

@@ -2,7 +2,10 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Registry.h"
+
+#include "game/player/PlayerDamageController.h"
 
 namespace game {
 

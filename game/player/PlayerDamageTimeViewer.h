@@ -1,14 +1,17 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/FieldsFwd.h"
-
-#include "game/player/PlayerDamageController.h"
 
 #include <vector>
 
+namespace engine {
+class SpriteRenderer;
+}  // namespace engine
+
 namespace game {
+
+class PlayerDamageController;
 
 /// During damage time the rabbit's pictures blink between their own alpha and `offAlpha`, and a chosen
 /// part spins; on the first frame after it the saved look returns. `rotateUI` copies `rotateTarget`'s

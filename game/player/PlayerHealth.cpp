@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/scene/Registry.h"
 
+#include "game/player/PlayerDamageController.h"
+
 namespace game {
 
 ENGINE_COMPONENT(PlayerHealth)

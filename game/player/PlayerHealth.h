@@ -3,9 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/scene/FieldsFwd.h"
 
-#include "game/player/PlayerDamageController.h"
-
 namespace game {
+
+class PlayerDamageController;
 
 /// The rabbit's damage entry point. The rabbit has no hit points: a hit opens a damage time through the
 /// damage controller.

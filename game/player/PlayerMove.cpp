@@ -1,13 +1,21 @@
 #include "game/player/PlayerMove.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Registry.h"
 
+#include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
+#include "game/player/Flipper.h"
+#include "game/player/PlayerDamageController.h"
 
 #include <algorithm>
 

@@ -1,24 +1,27 @@
 #pragma once
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/Rigidbody2D.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/FieldsFwd.h"
-
-#include "game/flow/DistanceManager.h"
-#include "game/player/Flipper.h"
-#include "game/player/PlayerDamageController.h"
 
 #include <memory>
 #include <vector>
 
+namespace engine {
+class AudioClip;
+class AudioSource;
+class BoxCollider2D;
+class Camera;
+class Rigidbody2D;
+}  // namespace engine
+
 namespace game {
+
+class DistanceManager;
+class Flipper;
+class PlayerDamageController;
 
 /// The rabbit's controls. Every frame of `Main` or `Ending` it turns mouse, touch and keyboard input into
 /// movement inside the rectangle spanned by `pointA` and `pointB`, and kick requests to `flippers`; in

@@ -3,6 +3,7 @@
 #include "engine/platform/headless/NullRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "engine/testing/World.h"
 
 #include "game/eggs/Egg.h"
+#include "game/flow/DifficulityParamDataCenter.h"
 #include "game/flow/GameController.h"
 #include "game/player/Flipper.h"
 #include "game/score/ScoreManager.h"

@@ -6,6 +6,7 @@
 
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
+#include "game/player/PlayerDamageController.h"
 #include "storage/AESHelper.h"
 
 #include <gtest/gtest.h>

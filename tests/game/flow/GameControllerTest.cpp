@@ -1,6 +1,10 @@
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/testing/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
