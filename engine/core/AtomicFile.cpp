@@ -1,5 +1,6 @@
 #include "engine/core/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -21,7 +22,34 @@ constexpr int kMaxAttempts = 100;
 constexpr mode_t kNewFileMode = 0644;
 constexpr mode_t kPermissionBits = 0777;
 
+std::atomic<AtomicWriteHook*> gHook{nullptr};
+
 std::string Reason(int error) { return std::strerror(error); }
+
+// Numbers the steps of one write and shows each to the hook installed when the write began.
+class Steps {
+public:
+    Steps() : hook_(gHook.load(std::memory_order_acquire)) {}
+
+    // 0 when the step may run, else the errno it is to fail with (and errno is set to it).
+    int Before(AtomicWriteStepKind kind, std::size_t offset = 0, std::size_t* length = nullptr) {
+        if (!hook_) return 0;
+        AtomicWriteStep step;
+        step.kind = kind;
+        step.number = ++count_;
+        step.offset = offset;
+        step.length = length ? *length : 0;
+        int injected = hook_->BeforeStep(step);
+        // A hook may shorten a write, never lengthen it past the contents or empty it.
+        if (length && step.length >= 1 && step.length < *length) *length = step.length;
+        if (injected != 0) errno = injected;
+        return injected;
+    }
+
+private:
+    AtomicWriteHook* hook_;
+    int count_ = 0;
+};
 
 // The pid in the name carries the writer, so that a later run can tell an abandoned file from one
 // being written; the attempt number only separates writers of the same process.
@@ -51,14 +79,17 @@ fs::path FolderOf(const fs::path& path) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t written = ::write(fd, data.data(), data.size());
+bool WriteAll(int fd, std::string_view data, Steps& steps) {
+    std::size_t offset = 0;
+    while (offset < data.size()) {
+        std::size_t length = data.size() - offset;
+        if (steps.Before(AtomicWriteStepKind::Write, offset, &length) != 0) return false;
+        ssize_t written = ::write(fd, data.data() + offset, length);
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        data.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<std::size_t>(written);
     }
     return true;
 }
@@ -99,14 +130,15 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
         error = std::string(step) + " " + temporary.string() + " (" + Reason(code) + ")";
         return false;
     };
+    Steps steps;
     if (keepMode && ::fchmod(fd, mode) != 0) return abandon("cannot set the mode of", errno);
-    if (!WriteAll(fd, contents)) return abandon("cannot write", errno);
+    if (!WriteAll(fd, contents, steps)) return abandon("cannot write", errno);
     // Without the flush, a crash after the rename could leave a renamed but empty file.
-    if (::fsync(fd) != 0) return abandon("cannot flush", errno);
+    if (steps.Before(AtomicWriteStepKind::FlushFile) != 0 || ::fsync(fd) != 0) return abandon("cannot flush", errno);
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return abandon("cannot close", errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (steps.Before(AtomicWriteStepKind::Rename) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
         int code = errno;
         ::unlink(temporary.c_str());
         error = "cannot rename " + temporary.string() + " over " + path.string() + " (" + Reason(code) + ")";
@@ -119,7 +151,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
         error = "cannot open the folder " + folder.string() + " to flush it (" + Reason(errno) + ")";
         return false;
     }
-    int synced = ::fsync(folderFd);
+    int synced = steps.Before(AtomicWriteStepKind::FlushFolder) != 0 ? -1 : ::fsync(folderFd);
     int code = errno;
     ::close(folderFd);
     if (synced != 0) {
@@ -128,6 +160,8 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
     }
     return true;
 }
+
+AtomicWriteHook* SetAtomicWriteHook(AtomicWriteHook* hook) { return gHook.exchange(hook, std::memory_order_acq_rel); }
 
 void RemoveAbandonedTemporaries(const fs::path& path) {
     const std::string prefix = path.filename().string() + std::string(kTemporaryMark);

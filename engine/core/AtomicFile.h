@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,5 +31,38 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
 /// middle of a write; any other name is left alone. Errors are ignored: what cannot be removed now is
 /// tried again next time.
 void RemoveAbandonedTemporaries(const std::filesystem::path& path);
+
+/// The steps of WriteFileAtomically that reach the disk, in the order they come: the writes of the
+/// contents (one or more), the flush of the temporary file, the rename over the file and the flush of
+/// the folder.
+enum class AtomicWriteStepKind { Write, FlushFile, Rename, FlushFolder };
+
+/// A step about to run, as a write hook sees it.
+struct AtomicWriteStep {
+    AtomicWriteStepKind kind = AtomicWriteStepKind::Write;
+    /// 1 for the first step of the call, counting steps of every kind.
+    int number = 0;
+    /// Write: how many bytes of the contents are already written.
+    std::size_t offset = 0;
+    /// Write: how many bytes this write is about to be handed. The hook may lower it (to 1 at least) to
+    /// make the system write only part of the rest, as a short write would; the next write goes on from
+    /// there.
+    std::size_t length = 0;
+};
+
+/// Sees every step of every WriteFileAtomically in the process before it runs, to find out what
+/// crashes and failed writes do to the callers' files. Called on the writing thread.
+class AtomicWriteHook {
+public:
+    virtual ~AtomicWriteHook() = default;
+    /// 0 lets the step run; an errno value makes it fail with that error, as the system would report
+    /// it, without running it.
+    virtual int BeforeStep(AtomicWriteStep& step) = 0;
+};
+
+/// Installs `hook` for every later write (nullptr removes it; not owned, it must outlive its
+/// installation) and returns the one it replaces. With none installed a write only checks the pointer
+/// once and behaves exactly as without this.
+AtomicWriteHook* SetAtomicWriteHook(AtomicWriteHook* hook);
 
 }  // namespace engine

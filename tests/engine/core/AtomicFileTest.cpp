@@ -16,14 +16,19 @@
 #include <vector>
 
 #include "tests/common/FileText.h"
+#include "tests/common/ScriptedWriteHook.h"
 #include "tests/common/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using engine::AtomicWriteStep;
+using engine::AtomicWriteStepKind;
 using testsupport::ReadFile;
+using testsupport::ScriptedWriteHook;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
+using testsupport::WriteHookInstalled;
 
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
@@ -233,6 +238,98 @@ TEST(AtomicFile, WritersOfOneProcessNeverShareATemporaryFile) {
     EXPECT_EQ(failures, std::vector<int>(kWriters, 0));
     EXPECT_NE(std::find(texts.begin(), texts.end(), ReadFile(file)), texts.end()) << "a mix of two writes";
     EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"data.json"});
+}
+
+TEST(AtomicFile, TheHookSeesEveryStepInOrderAndCanSplitTheWrites) {
+    TempFolder folder("atomic");
+    const fs::path file = folder / "data.json";
+    ScriptedWriteHook hook;
+    hook.chunk = 4;
+    {
+        WriteHookInstalled installed(hook);
+        std::string error;
+        ASSERT_TRUE(engine::WriteFileAtomically(file, "0123456789", error)) << error;
+    }
+    EXPECT_EQ(ReadFile(file), "0123456789");
+    struct Seen {
+        AtomicWriteStepKind kind;
+        std::size_t offset;
+        std::size_t length;
+    };
+    const Seen expected[] = {
+        {AtomicWriteStepKind::Write, 0, 4},  {AtomicWriteStepKind::Write, 4, 4},
+        {AtomicWriteStepKind::Write, 8, 2},  {AtomicWriteStepKind::FlushFile, 0, 0},
+        {AtomicWriteStepKind::Rename, 0, 0}, {AtomicWriteStepKind::FlushFolder, 0, 0},
+    };
+    ASSERT_EQ(hook.seen.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(hook.seen[i].number, static_cast<int>(i) + 1);
+        EXPECT_EQ(hook.seen[i].kind, expected[i].kind);
+        EXPECT_EQ(hook.seen[i].offset, expected[i].offset);
+        EXPECT_EQ(hook.seen[i].length, expected[i].length);
+    }
+
+    // Once removed, a hook sees nothing more.
+    std::string error;
+    ASSERT_TRUE(engine::WriteFileAtomically(file, "again", error)) << error;
+    EXPECT_EQ(hook.seen.size(), std::size(expected));
+}
+
+// A hook asking for an empty or a longer write gets the write as it was: the contents are written whole
+// and nothing past them.
+TEST(AtomicFile, AHookCannotEmptyOrLengthenAWrite) {
+    struct Asking : engine::AtomicWriteHook {
+        std::size_t length = 0;
+        int BeforeStep(AtomicWriteStep& step) override {
+            if (step.kind == AtomicWriteStepKind::Write) step.length = length;
+            return 0;
+        }
+    };
+    TempFolder folder("atomic");
+    const std::size_t asks[] = {0, 1 << 20, static_cast<std::size_t>(-1)};
+    for (std::size_t ask : asks) {
+        SCOPED_TRACE(ask);
+        Asking hook;
+        hook.length = ask;
+        WriteHookInstalled installed(hook);
+        std::string error;
+        ASSERT_TRUE(engine::WriteFileAtomically(folder / "data.json", "whole", error)) << error;
+        EXPECT_EQ(ReadFile(folder / "data.json"), "whole");
+    }
+}
+
+TEST(AtomicFile, AStepThatFailsIsReportedAndLeavesNoTemporary) {
+    TempFolder folder("atomic");
+    const fs::path file = folder / "data.json";
+    struct Case {
+        int number;  // of the step that fails, with chunks of 4 bytes for "new contents"
+        const char* what;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {1, "cannot write", false},           {3, "cannot write", false},  // after 8 bytes
+        {4, "cannot flush", false},           {5, "cannot rename", false},
+        {6, "cannot flush the folder", true},  // after the rename: the new file is in place
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        WriteFile(file, "old");
+        ScriptedWriteHook hook;
+        hook.chunk = 4;
+        hook.failWith = EIO;
+        hook.at = [&c](const AtomicWriteStep& step) { return step.number == c.number; };
+        std::string error;
+        {
+            WriteHookInstalled installed(hook);
+            EXPECT_FALSE(engine::WriteFileAtomically(file, "new contents", error));
+        }
+        EXPECT_TRUE(error.starts_with(c.what)) << error;
+        EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;
+        EXPECT_EQ(ReadFile(file), c.replaced ? "new contents" : "old");
+        EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"data.json"});
+        EXPECT_EQ(hook.seen.size(), static_cast<std::size_t>(c.number)) << "steps ran after the failure";
+    }
 }
 
 TEST(AtomicFile, AbandonedTemporariesOfGoneProcessesAreRemoved) {
