@@ -13,6 +13,7 @@
 #include <regex>
 #include <signal.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -317,6 +318,50 @@ TEST_F(KeepboxTest, SaveCreatesTheFolderAndReportsFailures) {
     EXPECT_FALSE(blocked.Save());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("[Keepbox] cannot save ")) << errors[0];
+}
+
+TEST_F(KeepboxTest, SaveNeverWritesThroughAPlantedLinkAndAPrivateFileStaysPrivate) {
+    // A umask that lets a new file be read by others, so that a save which forgot the mode would show.
+    struct UmaskGuard {
+        mode_t saved = ::umask(022);
+        ~UmaskGuard() { ::umask(saved); }
+    } mask;
+    auto modeOf = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    {
+        Keepbox first(folder);
+        first.SetInt("lives", 3);
+        ASSERT_TRUE(first.Save());
+    }
+    ASSERT_EQ(::chmod(File().c_str(), 0600), 0);
+
+    // Links where this process puts its temporary file: to a file of someone else's, and dangling
+    // (following it would create the file it names).
+    const fs::path planted = folder / ("keepbox.json.tmp-" + std::to_string(::getpid()));
+    const fs::path outside = folder / "outside.txt";
+    const fs::path dangling = folder / "made-through-a-link";
+    WriteFile(outside, "keep me");
+    const fs::path targets[] = {outside, dangling};
+    Keepbox store(folder);
+    std::int32_t lives = 3;
+    for (const fs::path& target : targets) {
+        SCOPED_TRACE(target.filename().string());
+        fs::remove(planted);
+        fs::create_symlink(target, planted);
+        store.SetInt("lives", ++lives);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(Keepbox(folder).GetInt("lives"), lives);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File())));
+        EXPECT_EQ(modeOf(File()), 0600u);
+        EXPECT_TRUE(fs::is_symlink(planted));
+        EXPECT_EQ(fs::read_symlink(planted), target);
+        EXPECT_EQ(ReadFile(outside), "keep me");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dangling)));
+    }
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(KeepboxTest, TextThatIsNotUtf8IsSavedWithReplacementCharacters) {
