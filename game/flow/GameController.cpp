@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/prefs/Keepbox.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Registry.h"
@@ -63,6 +64,9 @@ void GameController::Update() { _gameStateTimeElapsed += engine::Time::deltaTime
 void GameController::SetState(GameState state) {
     _gameState = state;
     _gameStateTimeElapsed = 0.0f;
+    // A play's results are in the store once it ends; writing them only at quit would lose them to a
+    // kill or a crash.
+    if (state == GameState::GameOver || state == GameState::Ending) engine::Keepbox::Current().Save();
 }
 
 void GameController::PlayOnce(const std::shared_ptr<const engine::AudioClip>& clip) { _sePlayer->PlayOneShot(clip); }

@@ -24,7 +24,8 @@ class LetterboxController;
 
 /// The spine of one play in the game scene: it owns the `GameState`, counts the seconds spent in it and
 /// runs the sequences that move a play from state to state — the opening, a further boss's entrance,
-/// the loss and the win presentations. One per game scene, reached through `Instance()`.
+/// the loss and the win presentations. One per game scene, reached through `Instance()`. The preference
+/// store is saved as the state turns to `GameOver` or `Ending`.
 /// The speech lines and the victory banner are UI graphics (an image, or a text label drawn as one).
 class GameController : public engine::Component, private engine::SceneSingleton<GameController> {
 public:
