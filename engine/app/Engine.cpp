@@ -104,6 +104,7 @@ void Engine::Loop() {
     const bool wallClock = options_.dt <= 0.0f && !options_.headless;
     const float fixedDt = options_.dt > 0.0f ? options_.dt : 1.0f / 60.0f;
     Clock::time_point frameStart = Clock::now();
+    bool focused = Application::isFocused();
     for (long long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         if (Application::quitRequested()) break;
         const long long number = runtime_->frameCount() + 1;
@@ -119,6 +120,11 @@ void Engine::Loop() {
             if (dt > 0.1f) dt = 0.1f;
         }
         runtime_->RunFrame(dt);
+        // Losing the focus is often the last the game hears before it is killed in the background, so
+        // progress is saved then, once per loss of focus.
+        const bool nowFocused = Application::isFocused();
+        if (focused && !nowFocused) prefs_->Save();
+        focused = nowFocused;
         if (wallClock && Application::targetFrameRate() > 0) {
             const auto budget = std::chrono::duration<double>(1.0 / Application::targetFrameRate());
             std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(budget));

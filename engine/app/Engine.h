@@ -15,7 +15,8 @@ class SdlWindow;
 }
 
 /// The game executable's engine: options, the data folder with its preference store (saved when the
-/// game ends, also on Ctrl+C), logs, the window and sound device, the boot scene and the frame loop.
+/// game ends, also on Ctrl+C, and whenever the window loses the focus), logs, the window and sound
+/// device, the boot scene and the frame loop.
 class Engine {
 public:
     /// Runs the game until it quits or `--frames` are done; returns the process exit code.
@@ -34,7 +35,8 @@ public:
     /// Runs frames until quit is requested or the frame budget is spent. Screenshots asked for with
     /// --screenshot are taken at the end of their frames; on the wall clock the loop waits out each
     /// frame to `Application::targetFrameRate()`. `Application::Quit()` (also Ctrl+C, and closing the
-    /// window) ends it after the frame it is asked in.
+    /// window) ends it after the frame it is asked in. A frame in which the window loses the focus is
+    /// followed by a save of the preference store.
     void Loop();
 
     Runtime& runtime() { return *runtime_; }
