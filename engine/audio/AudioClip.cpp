@@ -22,6 +22,12 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file, std::string name, std::string& error) {
+    // SDL opens a folder as if it were a file; a name cut short by a NUL character can land on one.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "cannot open " + file.string() + ": not a file";
+        return nullptr;
+    }
     SDL_RWops* stream = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!stream) {
         error = "cannot open " + file.string() + ": " + SDL_GetError();

@@ -47,6 +47,13 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color) {
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file, std::string& error) {
+    // SDL opens a folder as if it were a file, and its SVG reader then asks for a buffer of the folder's
+    // "size"; a name cut short by a NUL character can land on a folder too.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = file.string() + ": not a file";
+        return nullptr;
+    }
     SDL_RWops* source = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!source) {
         error = file.string() + ": cannot open the file";

@@ -97,11 +97,15 @@ TEST_F(AudioClipFiles, OtherRatesAreResampledToTheMixerRateWithoutLosingTheirEnd
 TEST_F(AudioClipFiles, UnreadableFilesGiveNoClipAndSayWhy) {
     std::ofstream(folder / "text.wav") << "not a sound";
     WriteWav16(folder / "empty.wav", 48000, 1, {});
+    std::filesystem::create_directories(folder / "folder.wav");
     struct Case {
         const char* file;
         const char* mentions;
     };
-    const Case cases[] = {{"missing.wav", "missing.wav"}, {"text.wav", "text.wav"}, {"empty.wav", "empty.wav"}};
+    const Case cases[] = {{"missing.wav", "missing.wav"},
+                          {"text.wav", "text.wav"},
+                          {"empty.wav", "empty.wav"},
+                          {"folder.wav", "folder.wav: not a file"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string error;

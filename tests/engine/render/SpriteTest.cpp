@@ -87,6 +87,18 @@ TEST_F(ArtFolder, PrefersTheSvgAndFallsBackToThePng) {
     EXPECT_NE(error.find("art/missing.svg"), std::string::npos) << error;
 }
 
+TEST_F(ArtFolder, AFolderWhereArtShouldBeIsRefusedBeforeAnythingOpensIt) {
+    std::filesystem::create_directories(root_ / "art" / "hollow.svg");
+    testing::World world(Options());
+    std::string error;
+    EXPECT_FALSE(Texture::Load("art/hollow", error));
+    EXPECT_NE(error.find("not a file"), std::string::npos) << error;
+    // The system cuts a name at a NUL character, which lands this one on the art folder itself.
+    error.clear();
+    EXPECT_FALSE(Texture::Load(std::string("art/\0x", 6), error));
+    EXPECT_NE(error.find("not a file"), std::string::npos) << error;
+}
+
 TEST_F(ArtFolder, SceneSpriteFieldsReadOptionsAndReportBadOnes) {
     WriteSvg("block", 50, 100);
     testing::World world(Options());
