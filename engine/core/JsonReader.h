@@ -12,12 +12,12 @@
 namespace engine {
 
 /// Deepest nesting of arrays and objects that JSON from outside may have ("[]" is one level, "[[]]"
-/// two). Our deepest files nest about 12 levels (a template's children's components' settings); 256
+/// two). Our deepest file, the game scene, nests 11 levels (objects' children's components' settings); 256
 /// leaves room for any hand-made file while a recursion that deep costs well under a megabyte of stack,
 /// even in a sanitizer build.
 inline constexpr std::size_t kJsonMaxDepth = 256;
 /// Largest JSON text accepted from outside: 16 MiB. A save of the whole game is a few KiB and the
-/// largest scene under 100 KiB; this leaves ample headroom for data files and the cloud database while
+/// largest scene about 25 KiB; this leaves ample headroom for data files and the cloud database while
 /// a text that size still parses in well under a second.
 inline constexpr std::size_t kJsonMaxBytes = 16u * 1024u * 1024u;
 /// How many characters of a bad token or value an error text shows before "…".
