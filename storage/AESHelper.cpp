@@ -1,6 +1,7 @@
 #include "storage/AESHelper.h"
 
 #include "engine/core/Culture.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/crypto/Aes.h"
@@ -122,11 +123,12 @@ void AESHelper::SetJson(std::string_view key, const detail::OrderedJson& json) {
 std::optional<detail::OrderedJson> AESHelper::GetJson(std::string_view key, std::string_view what) {
     std::optional<std::string> text = GetText(key);
     if (!text) return std::nullopt;
-    try {
-        return detail::OrderedJson::parse(*text);
-    } catch (const detail::OrderedJson::exception& error) {
-        ThrowUnreadable(key, what, error.what());
-    }
+    // The decoded text is as much outside data as the file it came from: read within the same bounds, so
+    // that nothing that walks the value afterwards can recurse without end.
+    detail::OrderedJson json;
+    const engine::JsonReader::Result read = engine::JsonReader::Parse(*text, json);
+    if (!read.ok()) ThrowUnreadable(key, what, "its text " + read.error);
+    return json;
 }
 
 void AESHelper::ThrowUnreadable(std::string_view key, std::string_view what, std::string_view why) {

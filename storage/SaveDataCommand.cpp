@@ -2,6 +2,7 @@
 
 #include "engine/app/DataDir.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Keepbox.h"
 #include "engine/scene/SceneLoader.h"
@@ -9,7 +10,6 @@
 #include "storage/AESDataExploration.h"
 #include "storage/EncryptionKeyManager.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -101,25 +101,6 @@ std::optional<Arguments> Parse(const std::vector<std::string>& args, std::string
     return parsed;
 }
 
-// A private folder that is removed with everything in it when the tool is done.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "earflip-savedata-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 // Installs a store as the current one and puts the previous one back.
 class InstalledStore {
 public:
@@ -169,14 +150,17 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
     std::error_code ec;
     if (!fs::is_regular_file(stored, ec)) return fail("no saved data: " + stored.string() + " does not exist");
 
-    ScratchFolder scratch;
-    if (scratch.path().empty()) return fail("cannot make a temporary folder for a copy of " + stored.string());
-    fs::copy_file(stored, scratch.path() / "keepbox.json", ec);
-    if (ec) return fail("cannot read " + stored.string() + ": " + ec.message());
-    engine::Keepbox store(scratch.path());
-    // The store moves a file it cannot read aside (and says why in its log line); here that is the copy.
-    if (!fs::exists(scratch.path() / "keepbox.json", ec)) {
-        return fail(stored.string() + " is damaged or of another version and cannot be read");
+    // The player's file is read into memory and never written, moved or copied: no copy of a save can
+    // outlive the tool, even a crashed one, and a damaged file is reported, not moved aside.
+    engine::Keepbox store;
+    std::string fault;
+    std::vector<std::string> leftOut;
+    if (!store.LoadReadOnly(stored, fault, leftOut)) {
+        return fail(stored.string() + " " + fault + ": it is damaged or of another version and cannot be read");
+    }
+    for (const std::string& key : leftOut) {
+        err << kToolName << ": the entry \"" << engine::JsonReader::Shorten(key) << "\" of " << stored.string()
+            << " nests too deeply to read and is left out\n";
     }
     InstalledStore installed(store);
 

@@ -16,8 +16,9 @@ namespace game {
 /// an argument separates it from the key), to FILE in the forms of `AESDataExploration`. Without --format the form
 /// follows FILE's extension (".txt" gives txt, anything else json). FILE's folder is created when missing.
 ///
-/// The data folder is never changed: the tool works on a private copy of keepbox.json, so a file this
-/// build cannot read is reported, not moved aside as the game would.
+/// The data folder is never changed: the tool reads keepbox.json into memory without copying it
+/// anywhere, so a file this build cannot read is reported, not moved aside as the game would. An entry
+/// the game would leave out for its nesting is named on `err` and exports as absent.
 class SaveDataCommand {
 public:
     static constexpr int kDone = 0;

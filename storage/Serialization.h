@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/JsonReader.h"
+
 #include "storage/detail/JsonCodec.h"
 
 #include <cstddef>
@@ -70,8 +72,9 @@ struct Serialization {
                                         std::to_string(i) + "] has no value");
             }
             if (!dictionary.emplace(keys[i], values[i]).second) {
-                throw std::invalid_argument("[Serialization] the dictionary repeats a key: keys[" + std::to_string(i) +
-                                            "] is " + detail::JsonCodec<TKey>::Write(keys[i]).dump() + " again");
+                throw std::invalid_argument(
+                    "[Serialization] the dictionary repeats a key: keys[" + std::to_string(i) + "] is " +
+                    engine::JsonReader::Shown(detail::JsonCodec<TKey>::Write(keys[i])) + " again");
             }
         }
         return dictionary;

@@ -1,6 +1,7 @@
 #include "engine/prefs/Keepbox.h"
 
 #include "engine/core/AtomicFile.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/prefs/FloatJson.h"
@@ -11,9 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <limits>
-#include <sys/types.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -33,8 +32,9 @@ Keepbox*& Installed() {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
+// A key as it shows in error lines: quoted, and only its start when it is long.
 std::string Quoted(std::string_view key) {
-    return Json(std::string(key)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Json(JsonReader::Shorten(key)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string UtcStamp() {
@@ -44,27 +44,6 @@ std::string UtcStamp() {
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &tm);
     return buffer;
-}
-
-// Reads the whole file; false with errno set on failure (a folder in the file's place fails here too).
-bool ReadAll(const fs::path& path, std::string& text) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[65536];
-    while (true) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            ::close(fd);
-            errno = error;
-            return false;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return true;
 }
 
 }  // namespace
@@ -161,29 +140,53 @@ void Keepbox::DeleteAll() { entries.clear(); }
 
 void Keepbox::Load() {
     std::string text;
-    if (!ReadAll(filePath, text)) {
+    if (!JsonReader::ReadText(filePath, JsonReader::kMaxBytes, text)) {
         if (errno == ENOENT || errno == ENOTDIR) return;  // first run: nothing saved yet
         damageInPlace = "cannot be read (" + ErrnoText(errno) + ")";
         MoveAside();
         return;
     }
     std::string fault;
-    if (!Parse(text, fault)) {
+    std::vector<std::string> leftOut;
+    if (!Parse(text, fault, leftOut)) {
         entries.clear();
         nextOrder = 0;
         damageInPlace = fault;
         MoveAside();
+        return;
     }
+    if (!leftOut.empty()) KeepAside(leftOut);
 }
 
-bool Keepbox::Parse(const std::string& text, std::string& fault) {
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::exception& error) {
-        fault = std::string("is not valid JSON (") + error.what() + ")";
+bool Keepbox::LoadReadOnly(const std::filesystem::path& file, std::string& fault, std::vector<std::string>& leftOut) {
+    entries.clear();
+    nextOrder = 0;
+    leftOut.clear();
+    std::string text;
+    if (!JsonReader::ReadText(file, JsonReader::kMaxBytes, text)) {
+        fault = "cannot be read (" + ErrnoText(errno) + ")";
         return false;
     }
+    if (!Parse(text, fault, leftOut)) {
+        entries.clear();
+        nextOrder = 0;
+        leftOut.clear();
+        return false;
+    }
+    return true;
+}
+
+bool Keepbox::Parse(const std::string& text, std::string& fault, std::vector<std::string>& leftOut) {
+    // Each entry stands alone: one nested too deeply to read is left out rather than costing the rest.
+    JsonReader::Options options;
+    options.separateMembersOf = std::vector<std::string>{"entries"};
+    Json document;
+    const JsonReader::Result read = JsonReader::Parse(text, document, options);
+    if (!read.ok()) {
+        fault = read.error;
+        return false;
+    }
+    leftOut = read.leftOut;
     if (!document.is_object()) {
         fault = std::string("holds a JSON ") + document.type_name() + " where an object belongs";
         return false;
@@ -198,7 +201,8 @@ bool Keepbox::Parse(const std::string& text, std::string& fault) {
         return false;
     }
     if (version->get<std::int64_t>() != kFileVersion) {
-        fault = "has version " + version->dump() + ", this build reads version " + std::to_string(kFileVersion);
+        fault =
+            "has version " + JsonReader::Shown(*version) + ", this build reads version " + std::to_string(kFileVersion);
         return false;
     }
     auto list = document.find("entries");
@@ -233,7 +237,9 @@ bool Keepbox::Parse(const std::string& text, std::string& fault) {
             fault = "has no \"value\" in " + where;
             return false;
         }
-        auto wrongValue = [&] { return "has " + value->dump() + " as the value of the " + typeName + " " + where; };
+        auto wrongValue = [&] {
+            return "has " + JsonReader::Shown(*value) + " as the value of the " + typeName + " " + where;
+        };
         if (typeName == "string") {
             if (!value->is_string()) {
                 fault = wrongValue();
@@ -263,13 +269,18 @@ bool Keepbox::Parse(const std::string& text, std::string& fault) {
     return true;
 }
 
-bool Keepbox::MoveAside() {
-    std::string base = filePath.string() + ".corrupt-" + UtcStamp();
+std::string Keepbox::FreeAsideName() const {
+    const std::string base = filePath.string() + ".corrupt-" + UtcStamp();
     std::string aside = base;
     std::error_code ec;
     for (int suffix = 2; fs::exists(fs::symlink_status(aside, ec)); ++suffix) {
         aside = base + "-" + std::to_string(suffix);
     }
+    return aside;
+}
+
+bool Keepbox::MoveAside() {
+    const std::string aside = FreeAsideName();
     if (::rename(filePath.c_str(), aside.c_str()) != 0) {
         if (errno == ENOENT) {
             // Someone removed it meanwhile: there is nothing left to protect.
@@ -285,6 +296,39 @@ bool Keepbox::MoveAside() {
                fs::path(aside).filename().string() + ", the store starts empty");
     damageInPlace.clear();
     return true;
+}
+
+void Keepbox::KeepAside(const std::vector<std::string>& leftOut) {
+    // The file as found gets the aside name as a second link and stays in its place, so the entries that
+    // did load are still on disk should the game stop before its next save. That save replaces
+    // keepbox.json by a rename, which leaves the linked contents as they were. Where the file system
+    // has no links the file is moved aside as damage is; the loaded entries then live in memory until
+    // the next save.
+    std::string aside = FreeAsideName();
+    std::string kept;
+    for (int tries = 0; tries < 100; ++tries) {
+        if (::link(filePath.c_str(), aside.c_str()) == 0) {
+            kept = "the file as found is kept as " + fs::path(aside).filename().string();
+            break;
+        }
+        if (errno != EEXIST) break;
+        aside = FreeAsideName();
+    }
+    if (kept.empty()) {
+        if (::rename(filePath.c_str(), aside.c_str()) == 0) {
+            kept = "the file as found is moved aside as " + fs::path(aside).filename().string();
+        } else {
+            // Nothing is lost yet: the next save would replace the file, so it must not happen unkept.
+            damageInPlace = "has entries nested too deeply to read";
+            kept =
+                "the file as found cannot be kept aside (" + ErrnoText(errno) + "), so the store will not save over it";
+        }
+    }
+    for (const std::string& key : leftOut) {
+        Log::Error("[Keepbox] " + filePath.string() + " has the entry " + Quoted(key) + " nested deeper than " +
+                   std::to_string(JsonReader::kMaxDepth) + " levels; it is left out, the other entries load, and " +
+                   kept);
+    }
 }
 
 std::string Keepbox::Serialize() const {

@@ -32,6 +32,12 @@ namespace engine {
 /// that name exists), an error line starting "[Keepbox] " names the file and the fault, and the store
 /// starts empty. If even the rename fails, Save() refuses to write until it succeeds.
 ///
+/// Bounds: the file is read with engine::JsonReader (at most JsonReader::kMaxBytes, nesting at most
+/// JsonReader::kMaxDepth levels counted from the top of the file). A file over either bound is damage as
+/// above. An entry that nests deeper costs only itself: it is left out with an error line naming its key,
+/// the other entries load, and the file as found is kept as `keepbox.json.corrupt-<UTC time>` (a second
+/// link to it, the file itself staying in place until the next Save(); moved aside where links fail).
+///
 /// Sized for preferences (tens to hundreds of entries): loading keeps the file's member order with a
 /// linear search per member, so it grows with the square of the entry count. Not thread-safe: the
 /// store belongs to the main loop.
@@ -76,6 +82,13 @@ public:
     /// leaves the old file as it was, a failed folder flush after it leaves the new file unflushed.
     bool Save();
 
+    /// For tools that look at a player's data: replaces the entries with those of `file`, which is read
+    /// and never changed, moved or copied, whatever it holds. False, the store left empty, with `fault`
+    /// set to the fault a load would report ("is not valid JSON (...)") when the file cannot be used;
+    /// true otherwise, with the keys of the entries left out for their nesting in `leftOut`. Save()
+    /// still writes only this store's own file (nothing, for an in-memory store).
+    bool LoadReadOnly(const std::filesystem::path& file, std::string& fault, std::vector<std::string>& leftOut);
+
     /// `<dataDir>/keepbox.json`, empty for an in-memory store.
     const std::filesystem::path& FilePath() const { return filePath; }
 
@@ -102,8 +115,10 @@ private:
     void Set(std::string_view key, Value value);
     const Value* Find(std::string_view key) const;
     void Load();
-    bool Parse(const std::string& text, std::string& fault);
+    bool Parse(const std::string& text, std::string& fault, std::vector<std::string>& leftOut);
+    std::string FreeAsideName() const;
     bool MoveAside();
+    void KeepAside(const std::vector<std::string>& leftOut);
     std::string Serialize() const;
 
     std::filesystem::path dataDir;

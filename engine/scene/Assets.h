@@ -29,7 +29,8 @@ std::filesystem::path SceneFileFor(const std::string& scenePath);
 /// Reads and checks a template once per runtime; null with `error` set when it cannot be used.
 std::shared_ptr<const Prefab> LoadPrefab(const std::string& path, std::string& error);
 
-/// Reads a JSON file into `out`; false with `error` set.
+/// Reads a JSON file into `out` within the bounds of engine::JsonReader (nesting, size, numbers); false
+/// with `error` naming the file and the fault.
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error);
 
 /// A shared data asset (`{"asset": "Data/DifficultyParams"}` -> <assets>/Data/DifficultyParams.json),

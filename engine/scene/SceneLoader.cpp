@@ -1,12 +1,11 @@
 #include "engine/scene/SceneLoader.h"
 
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/detail/ObjectHeader.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -201,26 +200,21 @@ std::unique_ptr<Scene> BuildScene(const Json& document, const std::string& file,
 }
 
 bool ParseJson(std::string_view text, const std::string& file, Json& out, std::string& error) {
-    try {
-        out = Json::parse(text.begin(), text.end());
-        return true;
-    } catch (const Json::parse_error& e) {
-        error = file + ": not valid JSON: " + e.what();
-        return false;
-    }
+    const JsonReader::Result read = JsonReader::Parse(text, out);
+    if (!read.ok()) error = file + ": " + read.error;
+    return read.ok();
 }
 
 }  // namespace
 
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const JsonReader::Result read = JsonReader::ReadFile(file, out);
+    if (read.fault == JsonReader::Fault::Unreadable) {
         error = file.string() + ": cannot open the file";
-        return false;
+    } else if (!read.ok()) {
+        error = file.string() + ": " + read.error;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return ParseJson(buffer.str(), file.string(), out, error);
+    return read.ok();
 }
 
 std::filesystem::path SceneFileFor(const std::string& scenePath) {

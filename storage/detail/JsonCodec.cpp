@@ -1,5 +1,6 @@
 #include "storage/detail/JsonCodec.h"
 
+#include "engine/core/JsonReader.h"
 #include "engine/prefs/FloatJson.h"
 
 namespace game::detail {
@@ -8,7 +9,7 @@ OrderedJson FloatToJson(float value) { return engine::FloatToJson<OrderedJson>(v
 
 float FloatFromJson(const OrderedJson& value, const std::string& what) {
     if (std::optional<float> number = engine::FloatFromJson(value)) return *number;
-    throw std::invalid_argument(what + " must be a number in the float range, not " + value.dump());
+    throw std::invalid_argument(what + " must be a number in the float range, not " + engine::JsonReader::Shown(value));
 }
 
 float FloatMember(const OrderedJson& object, const char* name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/JsonReader.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/Registry.h"
 
@@ -93,7 +94,8 @@ struct JsonCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
                                        : number >= 0 && static_cast<std::uint64_t>(number) <=
                                                             static_cast<std::uint64_t>(std::numeric_limits<T>::max());
         }
-        if (!fits) throw std::invalid_argument("expected an integer in range, found " + json.dump());
+        if (!fits)
+            throw std::invalid_argument("expected an integer in range, found " + engine::JsonReader::Shown(json));
         return json.get<T>();
     }
 };

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "tests/common/ChildProcess.h"
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
 #include "tests/storage/StoreFixture.h"
@@ -164,4 +165,42 @@ TEST_F(Exploration, UnsupportedTypeIsLoggedAndGivesNoText) {
     exploration.fileExtension = game::FileExtension::Txt;
     exploration.SaveEncryptedData();
     EXPECT_EQ(ReadFile(Out("EncryptedData.txt")), "キー: a, 保存された値: \nキー: b, 保存された値: 0\n");
+}
+
+TEST_F(Exploration, ADeeplyNestedStoredListFailsNamingItsKey) {
+    AESDataExploration& exploration =
+        AddExport(R"({"keyValueList": [{"key": "HighScore_Normal", "dataType": "List"}]})");
+    struct Case {
+        const char* name;
+        std::size_t levels;  // inside {"list":[...]}, which is two
+        bool reads;
+    };
+    const Case cases[] = {
+        {"far too deep", 200000, false}, {"one past the limit", 255, false}, {"at the limit", 254, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string nested = std::string(c.levels, '[') + std::string(c.levels, ']');
+        AESHelper::SetEncryptedString("HighScore_Normal", R"({"list":[)" + nested + "]}");
+        const testsupport::ChildEnd end = testsupport::RunInChild([&] {
+            try {
+                exploration.ExportTo(folder / "child.json", game::FileExtension::Json);
+            } catch (const game::StoredValueError&) {
+            }
+        });
+        ASSERT_TRUE(end.Clean()) << "exporting " << end.Describe();
+        if (c.reads) {
+            ASSERT_TRUE(exploration.ExportTo(folder / "x.json", game::FileExtension::Json));
+            const auto json = nlohmann::ordered_json::parse(ReadFile(folder / "x.json"));
+            EXPECT_EQ(json["list"][0]["value"], R"({"list":[")" + nested + R"("]})");
+            continue;
+        }
+        try {
+            exploration.ExportTo(folder / "x.json", game::FileExtension::Json);
+            ADD_FAILURE() << "the export went through";
+        } catch (const game::StoredValueError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("\"HighScore_Normal\""), std::string::npos) << message;
+            EXPECT_NE(message.find("nests deeper than 256 levels"), std::string::npos) << message;
+        }
+    }
 }

@@ -441,3 +441,70 @@ TEST_F(StoreTest, UndecodableEntryEndsTheReadingStepAndTheFrameGoesOn) {
     EXPECT_EQ(world.CountLogs(LogLevel::Error, "on 'Other'"), 2) << world.LogText();
     EXPECT_TRUE(world.HasLog(LogLevel::Error, "the entry \"langID\" is not Base64 text")) << world.LogText();
 }
+
+namespace {
+
+std::string Nest(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+std::string MessageOf(const std::function<void()>& get) {
+    try {
+        get();
+    } catch (const StoredValueError& error) {
+        return error.what();
+    }
+    return "(no StoredValueError)";
+}
+
+}  // namespace
+
+TEST_F(StoreTest, StoredJsonIsReadWithinTheNestingAndSizeBounds) {
+    // The vector's object is one level; an extra member may nest 255 more.
+    AESHelper::SetEncryptedString("spot", R"({"x":1,"y":2,"w":)" + Nest(255) + "}");
+    EXPECT_EQ(AESHelper::GetEncryptedVector2("spot"), Vec2(1, 2));
+    AESHelper::SetEncryptedString("spot", R"({"x":1,"y":2,"w":)" + Nest(256) + "}");
+    std::string message = MessageOf([] { AESHelper::GetEncryptedVector2("spot"); });
+    EXPECT_NE(message.find("\"spot\""), std::string::npos) << message;
+    EXPECT_NE(message.find("nests deeper than 256 levels"), std::string::npos) << message;
+
+    std::string atCap = R"({"x":1,"y":2})";
+    atCap.append(16u * 1024u * 1024u - atCap.size(), ' ');
+    AESHelper::SetEncryptedString("spot", atCap);
+    EXPECT_EQ(AESHelper::GetEncryptedVector2("spot"), Vec2(1, 2));
+    AESHelper::SetEncryptedString("spot", atCap + " ");
+    message = MessageOf([] { AESHelper::GetEncryptedVector2("spot"); });
+    EXPECT_NE(message.find("larger than 16777216 bytes"), std::string::npos) << message;
+}
+
+TEST_F(StoreTest, ErrorsShowOnlyTheStartOfABadStoredValue) {
+    const std::string longText(100000, 'z');
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"an int list element",
+         [&] {
+             AESHelper::SetEncryptedString("k", R"({"list":[")" + longText + R"("]})");
+             AESHelper::GetEncryptedList<int>("k");
+         }},
+        {"a float",
+         [&] {
+             AESHelper::SetEncryptedString("k", R"({"x":")" + longText + R"("})");
+             AESHelper::GetEncryptedVector2("k");
+         }},
+        {"a repeated dictionary key",
+         [&] {
+             AESHelper::SetEncryptedString(
+                 "k", R"({"keys":[")" + longText + R"(",")" + longText + R"("],"values":["a","b"]})");
+             AESHelper::GetEncryptedDictionary("k");
+         }},
+        {"a bad token",
+         [&] {
+             AESHelper::SetEncryptedString("k", R"({"list":[")" + longText + "\t\"]}");
+             AESHelper::GetEncryptedList<int>("k");
+         }},
+    };
+    for (const auto& [name, get] : cases) {
+        SCOPED_TRACE(name);
+        const std::string message = MessageOf(get);
+        EXPECT_NE(message.find("\"k\""), std::string::npos) << message.substr(0, 300);
+        EXPECT_NE(message.find("zzzz…"), std::string::npos) << message.substr(0, 300);
+        EXPECT_LT(message.size(), 400u) << message.substr(0, 300);
+    }
+}

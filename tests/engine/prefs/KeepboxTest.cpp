@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/common/ChildProcess.h"
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
 
@@ -502,3 +503,116 @@ TEST_F(KeepboxTest, KilledSaveLeavesEitherTheOldOrTheNewContents) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Nest(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// A file whose entry "bad" is `badEntry`, between two good ones.
+std::string FileWith(const std::string& badEntry) {
+    return R"({"version":1,"entries":{"name":{"type":"string","value":"Usa"},"bad":)" + badEntry +
+           R"(,"lives":{"type":"int","value":3}}})";
+}
+
+constexpr std::size_t kMaxFileBytes = 16u * 1024u * 1024u;
+
+}  // namespace
+
+TEST_F(KeepboxTest, AnEntryNestedTooDeeplyIsLeftOutAndTheRestLoad) {
+    // The file nests 3 levels before an entry's value: 256 in all is the most that reads.
+    struct Case {
+        const char* name;
+        std::string entry;
+    };
+    const Case cases[] = {
+        {"far too deep, of a type this build does not know", R"({"type":"vector9","value":)" + Nest(1000000) + "}"},
+        {"far too deep, as the value of an int", R"({"type":"int","value":)" + Nest(1000000) + "}"},
+        {"one level past the limit", R"({"type":"vector9","value":)" + Nest(254) + "}"},
+    };
+    const std::regex asideName(R"(keepbox\.json\.corrupt-\d{8}T\d{6}Z)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        errors.clear();
+        const std::string contents = FileWith(c.entry);
+        WriteFile(File(), contents);
+
+        // First in a child of its own, on a copy: a load that overflows the stack must not take the suite.
+        testsupport::TempFolder copy{"keepbox-child"};
+        fs::copy_file(File(), copy / "keepbox.json");
+        const testsupport::ChildEnd end = testsupport::RunInChild([&] { Keepbox store(copy.path()); });
+        ASSERT_TRUE(end.Clean()) << "loading " << end.Describe();
+
+        Keepbox store(folder);
+        EXPECT_EQ(store.Keys(), (std::vector<std::string>{"name", "lives"}));
+        EXPECT_EQ(store.GetString("name"), "Usa");
+        EXPECT_EQ(store.GetInt("lives"), 3);
+        std::vector<std::string> others = OtherFiles();
+        ASSERT_EQ(others.size(), 1u);
+        EXPECT_TRUE(std::regex_match(others[0], asideName)) << others[0];
+        EXPECT_EQ(ReadFile(folder / others[0]), contents);
+        ASSERT_EQ(errors.size(), 1u);
+        for (const std::string& part : {std::string("[Keepbox] "), File().string(), std::string("\"bad\""),
+                                        std::string("256 levels"), others[0]}) {
+            EXPECT_NE(errors[0].find(part), std::string::npos) << part << " in " << errors[0];
+        }
+        EXPECT_LT(errors[0].size(), 400u);
+        // Until the next save the file stays where it was, so nothing that loaded is lost by a crash.
+        EXPECT_EQ(ReadFile(File()), contents);
+
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(Keepbox(folder).Keys(), (std::vector<std::string>{"name", "lives"}));
+        EXPECT_EQ(ReadFile(folder / others[0]), contents);
+    }
+}
+
+TEST_F(KeepboxTest, TheFileIsReadWithinItsNestingAndSizeBounds) {
+    {
+        SCOPED_TRACE("an entry at the nesting limit is kept as it is");
+        const std::string atLimit = R"({"type":"vector9","value":)" + Nest(253) + "}";
+        WriteFile(File(), FileWith(atLimit));
+        Keepbox store(folder);
+        EXPECT_EQ(store.Keys(), (std::vector<std::string>{"name", "bad", "lives"}));
+        EXPECT_TRUE(errors.empty());
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(ReadFile(File()), FileWith(atLimit));
+    }
+    std::string atCap = FileWith(R"({"type":"int","value":7})");
+    atCap.append(kMaxFileBytes - atCap.size(), ' ');
+    {
+        SCOPED_TRACE("a file of exactly 16 MiB reads");
+        WriteFile(File(), atCap);
+        EXPECT_EQ(Keepbox(folder).GetInt("bad"), 7);
+        EXPECT_TRUE(errors.empty());
+    }
+
+    struct Damage {
+        const char* name;
+        std::string contents;
+        const char* fault;
+    };
+    const Damage cases[] = {
+        {"a file nested too deeply", Nest(100000), "deeper than 256 levels"},
+        {"one byte over 16 MiB", atCap + " ", "larger than 16777216 bytes"},
+        {"a number beyond a double", FileWith(R"({"type":"float","value":1e309})"), "out of range"},
+        {"a long bad value", FileWith(R"({"type":"int","value":")" + std::string(100000, 'x') + "\"}"), "…"},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        errors.clear();
+        WriteFile(File(), c.contents);
+        Keepbox store(folder);
+        EXPECT_TRUE(store.Keys().empty());
+        EXPECT_FALSE(fs::exists(File()));
+        std::vector<std::string> others = OtherFiles();
+        ASSERT_EQ(others.size(), 1u);
+        EXPECT_EQ(ReadFile(folder / others[0]), c.contents);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.fault), std::string::npos) << errors[0].substr(0, 400);
+        // An error line quotes a short start of a bad value, never the value.
+        EXPECT_LT(errors[0].size(), 400u) << errors[0].substr(0, 400);
+    }
+}

@@ -1,0 +1,37 @@
+#include "tests/common/ChildProcess.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+std::string ChildEnd::Describe() const {
+    if (exited) return "exited with " + std::to_string(code);
+    if (code < 0) return "did not start";
+    return "killed by signal " + std::to_string(code) + " (" + ::strsignal(code) + ")";
+}
+
+ChildEnd RunInChild(const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child < 0) return {};
+    if (child == 0) {
+        int code = 0;
+        try {
+            body();
+        } catch (...) {
+            code = 1;
+        }
+        // Skips the parent's exit handlers and buffered output, which belong to the parent.
+        ::_exit(code);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return {};
+    }
+    if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
+    return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
+}
+
+}  // namespace testsupport

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+/// How a child process ended.
+struct ChildEnd {
+    bool exited = false;  // false: killed by a signal (or not started)
+    int code = -1;        // the exit code, or the signal's number
+    bool Clean() const { return exited && code == 0; }
+    /// "exited with 0", "killed by signal 11 (Segmentation fault)".
+    std::string Describe() const;
+};
+
+/// Runs `body` in a forked child that exits with 0 once it returns (1 on an exception), and waits for
+/// it. For code that may crash the process: the suite survives it and can tell what happened. The
+/// child's test assertions do not reach the parent; check results in the parent, or through files.
+ChildEnd RunInChild(const std::function<void()>& body);
+
+}  // namespace testsupport
