@@ -16,15 +16,17 @@ namespace game {
 /// an argument separates it from the key), to FILE in the forms of `AESDataExploration`. Without --format the form
 /// follows FILE's extension (".txt" gives txt, anything else json). FILE's folder is created when missing.
 ///
-/// The data folder is never changed: the tool works on a private copy of keepbox.json, so a file this
-/// build cannot read is reported, not moved aside as the game would.
+/// The data folder is never changed: FILE may not lie in it, and the tool works on a private copy of keepbox.json, so a
+/// file this build cannot read is reported, not moved aside as the game would.
 class SaveDataCommand {
 public:
     static constexpr int kDone = 0;
     /// The export could not be made: no saved data, a damaged file, no key manager in the scene, an entry
     /// that does not decode (the message names its key), or a file that cannot be written.
     static constexpr int kFailed = 1;
-    /// The command line is wrong; the usage follows the message.
+    /// The command line is wrong; the usage follows the message. So is an --out FILE that resolves (after
+    /// links, "." and "..") to the data folder or anything in it: that would overwrite the game's own
+    /// data with the export, whatever the state of the files.
     static constexpr int kBadArguments = 2;
 
     /// Runs the tool on `args` (argv without the program name): messages for the user go to `out` (the
