@@ -61,16 +61,16 @@ Engine::~Engine() {
 }
 
 bool Engine::Finish() {
-    if (finished_) return true;
+    if (finished_) return saved_;
     finished_ = true;
     // The scene's textures go before the renderer that holds their copies, the renderer before its window.
     runtime_.reset();
     renderer_.reset();
     window_.reset();
     // Saved last: the scene's OnDestroy steps may still write preferences. The store logs why it failed.
-    if (prefs_->Save()) return true;
-    Fail("the save data " + dataDir_ + "/keepbox.json could not be saved");
-    return false;
+    saved_ = prefs_->Save();
+    if (!saved_) Fail("the save data " + dataDir_ + "/keepbox.json could not be saved");
+    return saved_;
 }
 
 bool Engine::StartDisplay() {

@@ -52,8 +52,8 @@ public:
     /// ends it after the frame it is asked in.
     void Loop();
     /// Ends the run: destroys the scene, then the renderer and the window, then saves the store (the
-    /// scene's OnDestroy steps may still write preferences). Only the first call does anything; false
-    /// when that save failed, which is also kept as a failure.
+    /// scene's OnDestroy steps may still write preferences). Only the first call does anything; every
+    /// call returns false when that save failed, which is also kept as a failure.
     bool Finish();
 
     /// Why this run fails, in the order it happened; empty while all is well.
@@ -74,6 +74,7 @@ private:
     // Headless screenshots: the frames in between are not drawn, only those a screenshot is taken of.
     bool drawOnlyScreenshots_ = false;
     bool finished_ = false;
+    bool saved_ = true;
     std::unique_ptr<Keepbox> prefs_;
     std::unique_ptr<sdl::SdlWindow> window_;
     std::unique_ptr<Renderer> renderer_;
