@@ -16,16 +16,18 @@ namespace game {
 /// an argument separates it from the key), to FILE in the forms of `AESDataExploration`. Without --format the form
 /// follows FILE's extension (".txt" gives txt, anything else json). FILE's folder is created when missing.
 ///
-/// The data folder is never changed: the tool reads keepbox.json into memory without copying it
-/// anywhere, so a file this build cannot read is reported, not moved aside as the game would. An entry
-/// the game would leave out for its nesting is named on `err` and exports as absent.
+/// The data folder is never changed: FILE may not lie in it, and the tool reads keepbox.json into memory
+/// without copying it anywhere, so a file this build cannot read is reported, not moved aside as the game
+/// would. An entry the game would leave out for its nesting is named on `err` and exports as absent.
 class SaveDataCommand {
 public:
     static constexpr int kDone = 0;
     /// The export could not be made: no saved data, a damaged file, no key manager in the scene, an entry
     /// that does not decode (the message names its key), or a file that cannot be written.
     static constexpr int kFailed = 1;
-    /// The command line is wrong; the usage follows the message.
+    /// The command line is wrong; the usage follows the message. So is an --out FILE that resolves (after
+    /// links, "." and "..") to the data folder or anything in it: that would overwrite the game's own
+    /// data with the export, whatever the state of the files.
     static constexpr int kBadArguments = 2;
 
     /// Runs the tool on `args` (argv without the program name): messages for the user go to `out` (the

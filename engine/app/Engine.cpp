@@ -32,11 +32,16 @@ extern "C" void OnStopSignal(int) { Application::Quit(); }
 
 Engine::Engine(Options options) : options_(std::move(options)) {
     dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+    // The game still plays without a usable data folder, but nothing it does will be kept: the run fails.
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
-    if (ec) Log::Warning("[Engine] cannot create the data folder " + dataDir_ + ": " + ec.message());
+    if (ec) {
+        Fail("the data folder " + dataDir_ + " cannot be created: " + ec.message());
+        Log::Error("[Engine] " + failures_.back());
+    }
     if (!Log::OpenFile(dataDir_ + "/logs/earflip.log")) {
-        Log::Warning("[Engine] cannot open the log file in " + dataDir_ + "/logs");
+        Fail("the log file " + dataDir_ + "/logs/earflip.log cannot be written");
+        Log::Error("[Engine] " + failures_.back());
     }
     prefs_ = std::make_unique<Keepbox>(dataDir_);
     Keepbox::SetCurrent(prefs_.get());
@@ -50,14 +55,22 @@ Engine::Engine(Options options) : options_(std::move(options)) {
 }
 
 Engine::~Engine() {
+    Finish();
+    Keepbox::SetCurrent(nullptr);
+    Log::CloseFile();
+}
+
+bool Engine::Finish() {
+    if (finished_) return saved_;
+    finished_ = true;
     // The scene's textures go before the renderer that holds their copies, the renderer before its window.
     runtime_.reset();
     renderer_.reset();
     window_.reset();
-    // Saved last: the scene's OnDestroy steps may still write preferences.
-    prefs_->Save();
-    Keepbox::SetCurrent(nullptr);
-    Log::CloseFile();
+    // Saved last: the scene's OnDestroy steps may still write preferences. The store logs why it failed.
+    saved_ = prefs_->Save();
+    if (!saved_) Fail("the save data " + dataDir_ + "/keepbox.json could not be saved");
+    return saved_;
 }
 
 bool Engine::StartDisplay() {
@@ -90,6 +103,8 @@ bool Engine::StartDisplay() {
             // Headless screenshots draw with SDL's software renderer on a memory surface: no video subsystem.
             renderer_ = sdl::SdlRenderer::Offscreen(Screen::width(), Screen::height(), error);
             if (!renderer_) Log::Error("[Render] no offscreen target for screenshots: " + error);
+            // Software drawing costs far more than the frame itself; nobody sees the frames in between.
+            drawOnlyScreenshots_ = renderer_ != nullptr;
         }
     }
     if (!renderer_) renderer_ = std::make_unique<headless::NullRenderer>(PixelSize{Screen::width(), Screen::height()});
@@ -108,8 +123,16 @@ void Engine::Loop() {
     for (long long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         if (Application::quitRequested()) break;
         const long long number = runtime_->frameCount() + 1;
+        bool shotThisFrame = false;
         for (const Options::Screenshot& shot : options_.screenshots) {
-            if (shot.frame == number) ScreenCapture::CaptureScreenshot(shot.file);
+            if (shot.frame != number) continue;
+            shotThisFrame = true;
+            ScreenCapture::CaptureScreenshot(shot.file, [this, file = shot.file](bool saved, const std::string& why) {
+                if (!saved) Fail("the screenshot " + file + " could not be written: " + why);
+            });
+        }
+        if (drawOnlyScreenshots_) {
+            runtime_->GetSystem<RenderSystem>().SetRenderer(shotThisFrame ? renderer_.get() : nullptr);
         }
         float dt = fixedDt;
         if (wallClock) {
@@ -143,21 +166,29 @@ int Engine::Main(int argc, const char* const* argv, const std::string& startupSc
     std::optional<Options> options = Options::Parse(argc, argv, error);
     if (!options) {
         std::fprintf(stderr, "earflip: %s\n%s", error.c_str(), Options::Usage());
-        return 2;
+        return kExitUsage;
     }
     if (options->help) {
         std::fputs(Options::Usage(), stdout);
-        return 0;
+        return kExitSuccess;
     }
     Engine engine(*options);
-    if (!engine.StartDisplay()) return 1;
     const std::string scene = options->scene.empty() ? startupScene : options->scene;
-    if (!engine.Boot(scene)) {
+    if (!engine.StartDisplay()) {
+        engine.Fail("the window did not open");
+    } else if (!engine.Boot(scene)) {
         Log::Error("[Engine] cannot start: the scene '" + scene + "' did not load");
-        return 1;
+        engine.Fail("the scene '" + scene + "' did not load");
+    } else {
+        engine.Loop();
     }
-    engine.Loop();
-    return 0;
+    engine.Finish();
+    if (engine.failures().empty()) return kExitSuccess;
+    std::string reasons;
+    for (const std::string& reason : engine.failures()) reasons += (reasons.empty() ? "" : "; ") + reason;
+    // The last line of the run, so whoever started it reads why it failed without searching the log.
+    Log::Error("[Engine] exit code 1: " + reasons);
+    return kExitFailure;
 }
 
 }  // namespace engine

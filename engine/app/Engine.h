@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,12 +18,25 @@ class SdlWindow;
 /// The game executable's engine: options, the data folder with its preference store (saved when the
 /// game ends, also on Ctrl+C, and whenever the window loses the focus), logs, the window and sound
 /// device, the boot scene and the frame loop.
+///
+/// A failure the game can live with (a data folder that cannot be created or written, a screenshot that
+/// cannot be saved, a final save that fails) is logged where it happens and the game goes on; it is
+/// also kept in `failures()`, and `Main` then ends with exit code 1 and the reasons on its last line.
 class Engine {
 public:
-    /// Runs the game until it quits or `--frames` are done; returns the process exit code.
+    /// The process exit codes of `Main`.
+    static constexpr int kExitSuccess = 0;
+    /// Something failed while running: the window or the boot scene, or a failure kept in `failures()`.
+    static constexpr int kExitFailure = 1;
+    /// A bad command line; the usage follows the message.
+    static constexpr int kExitUsage = 2;
+
+    /// Runs the game until it quits or `--frames` are done; returns the process exit code. Every run that
+    /// started ends with `Finish()`; when anything failed, the last line logged says why (exit code 1).
     static int Main(int argc, const char* const* argv, const std::string& startupScene);
 
     explicit Engine(Options options);
+    /// Calls `Finish()` when it has not been called.
     ~Engine();
 
     /// Opens the window, its renderer and the sound card, or, headless, sets up drawing without any SDL
@@ -33,19 +47,36 @@ public:
     /// Boots a scene; false when it cannot be loaded.
     bool Boot(const std::string& scenePath);
     /// Runs frames until quit is requested or the frame budget is spent. Screenshots asked for with
-    /// --screenshot are taken at the end of their frames; on the wall clock the loop waits out each
-    /// frame to `Application::targetFrameRate()`. `Application::Quit()` (also Ctrl+C, and closing the
-    /// window) ends it after the frame it is asked in. A frame in which the window loses the focus is
-    /// followed by a save of the preference store.
+    /// --screenshot are taken at the end of their frames (one that cannot be written is a failure);
+    /// headless, only those frames are drawn. On the wall clock the loop waits out each frame to
+    /// `Application::targetFrameRate()`. `Application::Quit()` (also Ctrl+C, and closing the window)
+    /// ends it after the frame it is asked in. A frame in which the window loses the focus is followed
+    /// by a save of the preference store.
     void Loop();
+    /// Ends the run: destroys the scene, then the renderer and the window, then saves the store (the
+    /// scene's OnDestroy steps may still write preferences). Only the first call does anything; every
+    /// call returns false when that save failed, which is also kept as a failure.
+    bool Finish();
+
+    /// Why this run fails, in the order it happened; empty while all is well.
+    const std::vector<std::string>& failures() const { return failures_; }
+    /// The renderer the frames are drawn with (after `StartDisplay`; null before and after `Finish`).
+    Renderer* renderer() const { return renderer_.get(); }
 
     Runtime& runtime() { return *runtime_; }
     const Options& options() const { return options_; }
     const std::string& dataDir() const { return dataDir_; }
 
 private:
+    void Fail(std::string reason) { failures_.push_back(std::move(reason)); }
+
     Options options_;
     std::string dataDir_;
+    std::vector<std::string> failures_;
+    // Headless screenshots: the frames in between are not drawn, only those a screenshot is taken of.
+    bool drawOnlyScreenshots_ = false;
+    bool finished_ = false;
+    bool saved_ = true;
     std::unique_ptr<Keepbox> prefs_;
     std::unique_ptr<sdl::SdlWindow> window_;
     std::unique_ptr<Renderer> renderer_;

@@ -1,24 +1,47 @@
 #include "engine/app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace engine {
 namespace {
 
+enum class NumberText { Parsed, NotANumber, OutOfRange };
+
 template <class T>
-bool ParseNumber(std::string_view text, T& out) {
+NumberText ParseNumber(std::string_view text, T& out) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    T parsed{};
+    auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
+    // A number too large (or too small) for its type still has to be all digits to be called that.
+    if (ptr != end || text.empty()) return NumberText::NotANumber;
+    if (ec == std::errc::result_out_of_range) return NumberText::OutOfRange;
+    if (ec != std::errc()) return NumberText::NotANumber;
+    out = parsed;
+    return NumberText::Parsed;
 }
+
+// The message for an option's number that does not parse or lies outside `range` (e.g. "0 to 2^63-1").
+std::string NumberError(std::string_view option, NumberText result, std::string_view needs, std::string_view range,
+                        std::string_view text) {
+    if (result == NumberText::OutOfRange) {
+        return std::string(option) + " '" + std::string(text) + "' is out of range: it takes " + std::string(range);
+    }
+    return std::string(option) + " needs " + std::string(needs) + ", not '" + std::string(text) + "'";
+}
+
+const std::string kFrameRange = "0 to " + std::to_string(std::numeric_limits<long long>::max()) + " frames";
+const std::string kShotRange = "a FRAME of 1 to " + std::to_string(std::numeric_limits<long long>::max());
+const std::string kSeedRange = "0 to " + std::to_string(std::numeric_limits<std::uint32_t>::max());
 
 }  // namespace
 
 const char* Options::Usage() {
     return "usage: earflip [--data-dir D] [--headless] [--frames N] [--dt S] [--seed N] [--scene PATH]\n"
-           "               [--autoplay] [--screenshot FRAME:FILE]\n";
+           "               [--screenshot FRAME:FILE]\n";
 }
 
 std::optional<Options> Options::Parse(int argc, const char* const* argv, std::string& error) {
@@ -37,7 +60,9 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--autoplay") {
-            options.autoplay = true;
+            // Accepting it would run an ordinary game that nobody plays, as if a demo were under way.
+            error = "--autoplay is not available: this build has no built-in player";
+            return std::nullopt;
         } else if (arg == "--data-dir") {
             const char* v = value("--data-dir");
             if (!v) return std::nullopt;
@@ -49,22 +74,30 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
         } else if (arg == "--frames") {
             const char* v = value("--frames");
             if (!v) return std::nullopt;
-            if (!ParseNumber(v, options.frames) || options.frames < 0) {
-                error = "--frames needs a whole number of frames, not '" + std::string(v) + "'";
+            NumberText result = ParseNumber(v, options.frames);
+            if (result == NumberText::Parsed && options.frames < 0) result = NumberText::OutOfRange;
+            if (result != NumberText::Parsed) {
+                error = NumberError("--frames", result, "a whole number of frames", kFrameRange, v);
                 return std::nullopt;
             }
         } else if (arg == "--dt") {
             const char* v = value("--dt");
             if (!v) return std::nullopt;
-            if (!ParseNumber(v, options.dt) || !(options.dt > 0.0f) || options.dt > 1.0f) {
-                error = "--dt needs seconds per frame between 0 and 1, not '" + std::string(v) + "'";
+            NumberText result = ParseNumber(v, options.dt);
+            if (result == NumberText::Parsed && std::isnan(options.dt)) result = NumberText::NotANumber;
+            if (result == NumberText::Parsed && !(options.dt > 0.0f && options.dt <= 1.0f)) {
+                result = NumberText::OutOfRange;
+            }
+            if (result != NumberText::Parsed) {
+                error = NumberError("--dt", result, "seconds per frame", "seconds per frame above 0 and at most 1", v);
                 return std::nullopt;
             }
         } else if (arg == "--seed") {
             const char* v = value("--seed");
             if (!v) return std::nullopt;
-            if (!ParseNumber(v, options.seed)) {
-                error = "--seed needs a non-negative whole number, not '" + std::string(v) + "'";
+            const NumberText result = ParseNumber(v, options.seed);
+            if (result != NumberText::Parsed) {
+                error = NumberError("--seed", result, "a non-negative whole number", kSeedRange, v);
                 return std::nullopt;
             }
         } else if (arg == "--screenshot") {
@@ -73,9 +106,15 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             std::string_view spec = v;
             auto colon = spec.find(':');
             Screenshot shot{0, ""};
-            if (colon == std::string_view::npos || !ParseNumber(spec.substr(0, colon), shot.frame) || shot.frame < 1 ||
-                colon + 1 >= spec.size()) {
-                error = "--screenshot needs FRAME:FILE with a frame of 1 or more, not '" + std::string(spec) + "'";
+            if (colon == std::string_view::npos || colon + 1 >= spec.size()) {
+                error = "--screenshot needs FRAME:FILE, not '" + std::string(spec) + "'";
+                return std::nullopt;
+            }
+            const std::string_view frame = spec.substr(0, colon);
+            NumberText result = ParseNumber(frame, shot.frame);
+            if (result == NumberText::Parsed && shot.frame < 1) result = NumberText::OutOfRange;
+            if (result != NumberText::Parsed) {
+                error = NumberError("--screenshot", result, "FRAME:FILE with a whole number FRAME", kShotRange, spec);
                 return std::nullopt;
             }
             shot.file = std::string(spec.substr(colon + 1));

@@ -15,7 +15,6 @@ struct Options {
     float dt = 0.0f;         // --dt S: fixed frame time; 0 uses the wall clock (headless: 1/60)
     std::uint32_t seed = 0;  // --seed N
     std::string scene;       // --scene PATH: boot this scene instead of the start-up scene
-    bool autoplay = false;   // --autoplay
     struct Screenshot {
         long long frame;
         std::string file;
@@ -23,7 +22,9 @@ struct Options {
     std::vector<Screenshot> screenshots;  // --screenshot FRAME:FILE (repeatable)
     bool help = false;
 
-    /// Parses argv; on a bad option returns nullopt and sets `error`.
+    /// Parses argv; on a bad option returns nullopt and sets `error`. A number that does not fit its
+    /// option is "out of range", named with the range it takes. `--autoplay` is refused: there is no
+    /// built-in player yet.
     static std::optional<Options> Parse(int argc, const char* const* argv, std::string& error);
     static const char* Usage();
 };

@@ -24,7 +24,9 @@ void RenderSystem::RemovePass(int id) {
     std::erase_if(passes_, [id](const PassEntry& entry) { return entry.id == id; });
 }
 
-void RenderSystem::RequestCapture(std::string file) { captures_.push_back(std::move(file)); }
+void RenderSystem::RequestCapture(std::string file, CaptureDone done) {
+    captures_.push_back({std::move(file), std::move(done)});
+}
 
 void RenderSystem::AddCamera(Camera& camera) {
     if (std::find(cameras_.begin(), cameras_.end(), &camera) != cameras_.end()) return;
@@ -104,22 +106,26 @@ void RenderSystem::DrawWorld(Renderer& renderer) {
 }
 
 void RenderSystem::EndFrame() {
+    // Taken out first: a callback may ask for the next screenshot.
+    std::vector<CaptureEntry> captures = std::move(captures_);
+    captures_.clear();
     if (!renderer_) {
-        for (const std::string& file : captures_) {
-            Log::Warning("[Render] no screenshot " + file + ": nothing is drawing (no renderer)");
+        for (const CaptureEntry& capture : captures) {
+            Log::Warning("[Render] no screenshot " + capture.file + ": nothing is drawing (no renderer)");
+            if (capture.done) capture.done(false, "nothing is drawing (no renderer)");
         }
-        captures_.clear();
         return;
     }
-    for (const std::string& file : captures_) {
+    for (const CaptureEntry& capture : captures) {
         std::string error;
-        if (renderer_->SavePng(file, error)) {
-            Log::Info("[Render] screenshot saved to " + file);
+        const bool saved = renderer_->SavePng(capture.file, error);
+        if (saved) {
+            Log::Info("[Render] screenshot saved to " + capture.file);
         } else {
-            Log::Error("[Render] screenshot " + file + " failed: " + error);
+            Log::Error("[Render] screenshot " + capture.file + " failed: " + error);
         }
+        if (capture.done) capture.done(saved, error);
     }
-    captures_.clear();
     renderer_->Present();
 }
 

@@ -24,6 +24,8 @@ public:
     static constexpr int kOverlayPass = 200;
 
     using Pass = std::function<void(Renderer& renderer)>;
+    /// Told whether a screenshot was written, and if not, why.
+    using CaptureDone = std::function<void(bool saved, const std::string& error)>;
 
     /// Late in each hook: the frame's state is final when it draws.
     int order() const override { return 1000; }
@@ -37,8 +39,9 @@ public:
     int AddPass(int order, Pass pass);
     void RemovePass(int id);
 
-    /// Writes a PNG of this frame's picture when the frame ends (see `ScreenCapture`).
-    void RequestCapture(std::string file);
+    /// Writes a PNG of this frame's picture when the frame ends (see `ScreenCapture`), then calls `done`
+    /// (when given) with the outcome.
+    void RequestCapture(std::string file, CaptureDone done = {});
 
     // Tracking, called by cameras and drawables as they are enabled and disabled.
     void AddCamera(Camera& camera);
@@ -65,7 +68,11 @@ private:
     std::vector<PassEntry> passes_;
     int nextPassId_ = 1;
     bool worldPassAdded_ = false;
-    std::vector<std::string> captures_;
+    struct CaptureEntry {
+        std::string file;
+        CaptureDone done;
+    };
+    std::vector<CaptureEntry> captures_;
     std::vector<Camera*> cameras_;
     std::vector<Drawable*> drawables_;
     std::vector<Drawable*> sorted_;

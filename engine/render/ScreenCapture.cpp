@@ -5,8 +5,9 @@
 
 namespace engine {
 
-void ScreenCapture::CaptureScreenshot(const std::string& file) {
-    Runtime::Current().GetSystem<RenderSystem>().RequestCapture(file);
+void ScreenCapture::CaptureScreenshot(const std::string& file,
+                                      std::function<void(bool saved, const std::string& error)> done) {
+    Runtime::Current().GetSystem<RenderSystem>().RequestCapture(file, std::move(done));
 }
 
 }  // namespace engine

@@ -176,3 +176,44 @@ TEST_F(SaveDataTool, DamagedDataIsReportedAndLeftWhereItIs) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(data.path())) ++entries;
     EXPECT_EQ(entries, 1) << "nothing was moved aside or added in the data folder";
 }
+
+TEST_F(SaveDataTool, RefusesAnOutputThatLeadsIntoTheDataFolder) {
+    namespace fs = std::filesystem;
+    WriteGameData();
+    const std::string saved = ReadFile(data / "keepbox.json");
+    fs::create_directories(data / "logs");
+    fs::create_symlink(data / "keepbox.json", out / "link.json");
+    fs::create_symlink(data / "not-yet.json", out / "dangling.json");
+    fs::create_directory_symlink(data.path(), out / "folder-link");
+    fs::create_hard_link(data / "keepbox.json", out / "hard.json");
+    const std::string name = data.path().filename().string();
+    const std::string cases[] = {
+        (data / "keepbox.json").string(),
+        (data / "logs" / "earflip.log").string(),
+        (data / "new" / "export.json").string(),
+        (data / ".." / name / "keepbox.json").string(),
+        (out / ".." / name / "keepbox.json").string(),
+        Data(),
+        Data() + "/",
+        (out / "link.json").string(),
+        (out / "dangling.json").string(),
+        (out / "folder-link" / "keepbox.json").string(),
+        (out / "hard.json").string(),
+    };
+    for (const std::string& target : cases) {
+        SCOPED_TRACE(target);
+        Result result = Run({"--data-dir", Data(), "--out", target, "langID:Int"});
+        EXPECT_EQ(result.code, SaveDataCommand::kBadArguments);
+        EXPECT_NE(result.err.find("is in the game's data folder"), std::string::npos) << result.err;
+        EXPECT_EQ(ReadFile(data / "keepbox.json"), saved);
+    }
+    EXPECT_FALSE(fs::exists(data / "new"));
+    EXPECT_FALSE(fs::exists(data / "not-yet.json"));
+
+    // A folder beside it whose name only begins the same is not inside it.
+    const fs::path beside = data.path().string() + "-export.json";
+    Result next = Run({"--data-dir", Data(), "--out", beside.string(), "langID:Int"});
+    EXPECT_EQ(next.code, SaveDataCommand::kDone) << next.err;
+    EXPECT_EQ(ReadFile(beside), R"({"list":[{"key":"langID","dataType":"Int","value":"1"}]})");
+    fs::remove(beside);
+}

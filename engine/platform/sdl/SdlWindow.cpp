@@ -49,11 +49,32 @@ SdlWindow::~SdlWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
-
 void SdlWindow::SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Warning(std::string("[Window] full screen could not be switched: ") + SDL_GetError());
+    // Full screen is a borderless window over the whole display, asked of the window system like any
+    // other move and resize. SDL's own desktop full screen assumes a window manager grants it: on a bare
+    // X server nothing does, SDL still takes the window for display-sized, and leaving it again restores
+    // nothing. A plain resize is either done or answered with the size the window really got, and each
+    // answer arrives as a size event that re-reads the screen.
+    if (on != fullscreen_) {
+        if (on) {
+            const int display = SDL_GetWindowDisplayIndex(window_);
+            SDL_Rect bounds;
+            if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) {
+                Log::Warning(std::string("[Window] full screen could not be switched on: ") + SDL_GetError());
+                UpdateScreenSize();
+                return;
+            }
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        } else {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+        fullscreen_ = on;
     }
     UpdateScreenSize();
 }
@@ -75,14 +96,21 @@ void SdlWindow::OnEvent(const SDL_Event& event) {
         case SDL_QUIT:
             if (onQuit_) onQuit_();
             break;
-        case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) SetFullscreen(!fullscreen());
+        case SDL_KEYDOWN: {
+            if (event.key.repeat != 0) break;
+            const SDL_Keycode key = event.key.keysym.sym;
+            const bool altEnter =
+                (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0;
+            if (key == SDLK_F11 || altEnter) SetFullscreen(!fullscreen());
             break;
+        }
         case SDL_WINDOWEVENT:
             if (event.window.windowID != SDL_GetWindowID(window_)) break;
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdateScreenSize(); break;
                 // The game keeps running without focus; only the flag changes.
                 case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;

@@ -24,8 +24,8 @@ struct WindowOptions {
 
 /// The game's window. Opening it starts SDL's video subsystem (closing it stops it again). While open it
 /// handles, from the events `PumpEvents()` delivers: quit (reported to `WindowOptions::onQuit`), size
-/// changes (sets `Screen` to the renderer's drawable size), focus (`Application::isFocused`) and F11
-/// (desktop full screen on and off). Main thread only; at most one window at a time.
+/// changes (sets `Screen` to the renderer's drawable size), focus (`Application::isFocused`) and F11 or
+/// Alt+Enter (full screen on and off). Main thread only; at most one window at a time.
 class SdlWindow {
 public:
     /// Null with `error` set when there is no display or SDL refuses.
@@ -35,7 +35,11 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     SDL_Window* handle() const { return window_; }
-    bool fullscreen() const;
+    /// Whether full screen was last switched on.
+    bool fullscreen() const { return fullscreen_; }
+    /// Full screen: a borderless window over its whole display; off again, the window gets back the
+    /// position and size it had before. Either way `Screen` is re-read at once, and again from each size
+    /// event the window system answers with, so the frame always fills the window as it really is.
     void SetFullscreen(bool on);
     /// Reads the drawable size (from the window's renderer when it has one) into `Screen`.
     void UpdateScreenSize();
@@ -47,6 +51,14 @@ private:
     SDL_Window* window_;
     std::function<void()> onQuit_;
     int handlerId_ = 0;
+    bool fullscreen_ = false;
+    // Where the window was, in screen coordinates, before full screen.
+    struct {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+    } windowed_;
 };
 
 }  // namespace engine::sdl

@@ -1,4 +1,5 @@
 #include "engine/core/Application.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/sdl/SdlEvents.h"
 #include "engine/platform/sdl/SdlWindow.h"
 
@@ -38,6 +39,7 @@ protected:
     void TearDown() override {
         window_.reset();
         Application::SetFocused(true);
+        Screen::SetSize(540, 960);
     }
 
     std::unique_ptr<SdlWindow> window_;
@@ -72,6 +74,69 @@ TEST_F(SdlWindowEvents, FocusFollowsTheWindowsOwnFocusEvents) {
     PumpEvents();
     EXPECT_TRUE(Application::isFocused());
     EXPECT_EQ(quits_, 0);
+}
+
+SDL_Event KeyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+TEST_F(SdlWindowEvents, TheScreenIsTheWindowsDrawableSizeAfterEveryToggleAndResize) {
+    auto expectScreenIsTheWindow = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(window_->handle(), &width, &height);
+        EXPECT_EQ(Screen::width(), width);
+        EXPECT_EQ(Screen::height(), height);
+    };
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_->handle()), &display), 0) << SDL_GetError();
+    ASSERT_NE(display.w, 540) << "the display must differ from the window for the test to tell them apart";
+
+    const SDL_Event toggles[] = {KeyDown(SDLK_F11), KeyDown(SDLK_RETURN, KMOD_LALT), KeyDown(SDLK_KP_ENTER, KMOD_RALT)};
+    for (int round = 0; round < 3; ++round) {
+        for (const SDL_Event& toggle : toggles) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", key " << toggle.key.keysym.sym);
+            SDL_Event event = toggle;
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            PumpEvents();
+            EXPECT_TRUE(window_->fullscreen());
+            expectScreenIsTheWindow("full screen");
+            EXPECT_EQ(Screen::width(), display.w);
+            EXPECT_EQ(Screen::height(), display.h);
+
+            event = toggle;
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+            PumpEvents();
+            EXPECT_FALSE(window_->fullscreen());
+            expectScreenIsTheWindow("back in the window");
+            EXPECT_EQ(Screen::width(), 540);
+            EXPECT_EQ(Screen::height(), 960);
+        }
+    }
+
+    // Enter without Alt, and a held key's repeats, toggle nothing.
+    SDL_Event enter = KeyDown(SDLK_RETURN);
+    SDL_Event repeat = KeyDown(SDLK_F11);
+    repeat.key.repeat = 1;
+    ASSERT_EQ(SDL_PushEvent(&enter), 1);
+    ASSERT_EQ(SDL_PushEvent(&repeat), 1);
+    PumpEvents();
+    EXPECT_FALSE(window_->fullscreen());
+
+    // A resize by the user or the window manager reaches the screen through the window's events.
+    SDL_SetWindowSize(window_->handle(), 360, 720);
+    PumpEvents();
+    expectScreenIsTheWindow("resized");
+    EXPECT_EQ(Screen::width(), 360);
+    EXPECT_EQ(Screen::height(), 720);
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/common/FileText.h"
+#include "tests/common/TempFolder.h"
+
+using testsupport::WriteFile;
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScene = "Assets/Scenes/Placeholder";
+
+struct Outcome {
+    int code = -1;
+    std::string lastLine;
+};
+
+// Runs the game's main with `args` after the program name, headless, and keeps the last log line.
+Outcome RunMain(std::vector<std::string> args) {
+    args.insert(args.begin(), {"earflip", "--headless", "--scene", kScene});
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    Outcome run;
+    Log::SetStderrEnabled(false);
+    const Log::SinkId sink = Log::AddSink([&](LogLevel, std::string_view line) { run.lastLine = line; });
+    run.code = Engine::Main(static_cast<int>(argv.size()), argv.data(), kScene);
+    Log::RemoveSink(sink);
+    Log::SetStderrEnabled(true);
+    return run;
+}
+
+// The same in a child process that cannot override permissions (when the tests run as root it becomes
+// the unprivileged user), so that a read-only folder really is read-only to the game.
+Outcome RunMainWithoutPrivileges(std::vector<std::string> args) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        const Outcome run = RunMain(std::move(args));
+        const ssize_t sent = ::write(pipeFds[1], run.lastLine.data(), run.lastLine.size());
+        ::_exit(sent == static_cast<ssize_t>(run.lastLine.size()) ? run.code : 101);
+    }
+    ::close(pipeFds[1]);
+    Outcome run;
+    char buffer[1024];
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        run.lastLine.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(EngineExit, ARunThatKeepsNothingItWroteEndsWithOneAndTheReasonLast) {
+    testsupport::TempFolder temp("engine-exit");
+    WriteFile(temp / "plain", "not a folder");
+    struct Case {
+        const char* name;
+        std::string dataDir;
+        std::vector<std::string> extra;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a data folder under a file", "/dev/null", {}, "the data folder /dev/null cannot be created"},
+        {"a data folder nobody may make", "/proc/forbidden", {}, "the data folder /proc/forbidden cannot be created"},
+        {"a data folder that is a file", (temp / "plain").string(), {}, "could not be saved"},
+        {"a screenshot that cannot be written",
+         (temp / "data").string(),
+         {"--screenshot", "2:/proc/forbidden.png"},
+         "the screenshot /proc/forbidden.png could not be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--frames", "3", "--data-dir", c.dataDir};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const Outcome run = RunMain(args);
+        EXPECT_EQ(run.code, Engine::kExitFailure);
+        EXPECT_NE(run.lastLine.find("exit code 1"), std::string::npos) << run.lastLine;
+        EXPECT_NE(run.lastLine.find(c.reason), std::string::npos) << run.lastLine;
+    }
+
+    // The same runs with somewhere to write succeed.
+    const Outcome fine = RunMain(
+        {"--frames", "3", "--data-dir", (temp / "data").string(), "--screenshot", "2:" + (temp / "shot.png").string()});
+    EXPECT_EQ(fine.code, Engine::kExitSuccess) << fine.lastLine;
+    EXPECT_TRUE(fs::exists(temp / "data" / "keepbox.json"));
+    EXPECT_TRUE(fs::exists(temp / "shot.png"));
+}
+
+TEST(EngineExit, AFinalSaveThatFailsEndsWithOne) {
+    testsupport::TempFolder temp("engine-exit");
+    ASSERT_EQ(::chmod(temp.path().c_str(), 0755), 0);
+    // The logs can be written, only the save cannot: its folder is read-only.
+    fs::create_directories(temp / "data" / "logs");
+    ASSERT_EQ(::chmod((temp / "data" / "logs").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((temp / "data").c_str(), 0555), 0);
+    const Outcome readOnly = RunMainWithoutPrivileges({"--frames", "3", "--data-dir", (temp / "data").string()});
+    ::chmod((temp / "data").c_str(), 0755);
+    EXPECT_EQ(readOnly.code, Engine::kExitFailure) << readOnly.lastLine;
+    EXPECT_NE(
+        readOnly.lastLine.find("the save data " + (temp / "data" / "keepbox.json").string() + " could not be saved"),
+        std::string::npos)
+        << readOnly.lastLine;
+    EXPECT_EQ(readOnly.lastLine.find("log file"), std::string::npos) << readOnly.lastLine;
+    EXPECT_FALSE(fs::exists(temp / "data" / "keepbox.json"));
+}
+
+TEST(EngineExit, BadOptionsEndWithTwo) {
+    for (const char* option : {"--autoplay", "--frames=3", "--bogus"}) {
+        SCOPED_TRACE(option);
+        // A frame budget, so that an option taken for a good one still ends the run.
+        const char* argv[] = {"earflip", "--headless", "--frames", "1", option};
+        EXPECT_EQ(Engine::Main(5, argv, kScene), Engine::kExitUsage);
+    }
+}
+
+TEST(EngineExit, HeadlessScreenshotsDrawOnlyTheFramesTheyAreTakenOf) {
+    testsupport::TempFolder temp("engine-exit");
+    struct Case {
+        std::vector<Options::Screenshot> shots;
+        std::uint64_t frames;
+    };
+    const Case cases[] = {
+        {{}, 30},  // the null renderer walks every frame
+        {{{5, (temp / "five.png").string()}}, 1},
+        {{{5, (temp / "a.png").string()}, {5, (temp / "b.png").string()}, {30, (temp / "last.png").string()}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shots.size());
+        Options options;
+        options.headless = true;
+        options.frames = 30;
+        options.dataDir = (temp / "data").string();
+        options.screenshots = c.shots;
+        Engine engine(options);
+        ASSERT_TRUE(engine.StartDisplay());
+        Renderer* renderer = engine.runtime().GetSystem<RenderSystem>().renderer();
+        ASSERT_TRUE(renderer);
+        ASSERT_TRUE(engine.Boot(kScene));
+        engine.Loop();
+        EXPECT_EQ(renderer->stats().frames, c.frames);
+        for (const Options::Screenshot& shot : c.shots) EXPECT_TRUE(fs::exists(shot.file)) << shot.file;
+        EXPECT_TRUE(engine.failures().empty());
+    }
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/app/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::optional<Options> Parse(std::vector<std::string> args, std::string& error) {
+    args.insert(args.begin(), "earflip");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    return Options::Parse(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(Options, NumbersTooLargeForTheirOptionAreOutOfRangeAndOthersAreNotNumbers) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--frames", "99999999999999999999"}, "--frames '99999999999999999999' is out of range"},
+        {{"--frames", "-1"}, "--frames '-1' is out of range: it takes 0 to 9223372036854775807 frames"},
+        {{"--frames", "12a"}, "--frames needs a whole number of frames, not '12a'"},
+        {{"--frames", ""}, "--frames needs a whole number"},
+        {{"--seed", "4294967296"}, "--seed '4294967296' is out of range: it takes 0 to 4294967295"},
+        {{"--seed", "-1"}, "--seed needs a non-negative whole number, not '-1'"},
+        {{"--dt", "1e999"}, "--dt '1e999' is out of range"},
+        {{"--dt", "1e-999"}, "--dt '1e-999' is out of range"},
+        {{"--dt", "2"}, "--dt '2' is out of range: it takes seconds per frame above 0 and at most 1"},
+        {{"--dt", "0"}, "--dt '0' is out of range"},
+        {{"--dt", "nan"}, "--dt needs seconds per frame, not 'nan'"},
+        {{"--dt", "fast"}, "--dt needs seconds per frame, not 'fast'"},
+        {{"--screenshot", "99999999999999999999:a.png"}, "--screenshot '99999999999999999999:a.png' is out of range"},
+        {{"--screenshot", "0:a.png"}, "--screenshot '0:a.png' is out of range"},
+        {{"--screenshot", "x:a.png"}, "--screenshot needs FRAME:FILE with a whole number FRAME"},
+        {{"--screenshot", "5:"}, "--screenshot needs FRAME:FILE, not '5:'"},
+        {{"--autoplay"}, "--autoplay is not available: this build has no built-in player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(Options, TheLargestNumbersEachOptionTakesAreAccepted) {
+    std::string error;
+    std::optional<Options> options = Parse({"--frames", "9223372036854775807", "--seed", "4294967295", "--dt", "1",
+                                            "--screenshot", "9223372036854775807:x:y.png"},
+                                           error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->frames, 9223372036854775807LL);
+    EXPECT_EQ(options->seed, 4294967295u);
+    EXPECT_EQ(options->dt, 1.0f);
+    ASSERT_EQ(options->screenshots.size(), 1u);
+    EXPECT_EQ(options->screenshots[0].frame, 9223372036854775807LL);
+    EXPECT_EQ(options->screenshots[0].file, "x:y.png");
+}
+
+}  // namespace
+}  // namespace engine
