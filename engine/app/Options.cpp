@@ -124,6 +124,14 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             return std::nullopt;
         }
     }
+    // A shot past the frame budget could never be taken; the run would end without it.
+    for (const Screenshot& shot : options.screenshots) {
+        if (options.frames >= 0 && shot.frame > options.frames) {
+            error = "--screenshot asks for frame " + std::to_string(shot.frame) + ", but --frames " +
+                    std::to_string(options.frames) + " ends the run before it";
+            return std::nullopt;
+        }
+    }
     return options;
 }
 

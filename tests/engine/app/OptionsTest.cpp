@@ -61,5 +61,16 @@ TEST(Options, TheLargestNumbersEachOptionTakesAreAccepted) {
     EXPECT_EQ(options->screenshots[0].file, "x:y.png");
 }
 
+TEST(Options, AScreenshotPastTheFrameBudgetIsRefused) {
+    std::string error;
+    std::optional<Options> last = Parse({"--frames", "10", "--screenshot", "10:last.png"}, error);
+    ASSERT_TRUE(last) << error;
+    EXPECT_EQ(last->screenshots[0].frame, 10);
+
+    EXPECT_FALSE(Parse({"--screenshot", "11:late.png", "--frames", "10"}, error));
+    EXPECT_NE(error.find("--screenshot asks for frame 11, but --frames 10 ends the run before it"), std::string::npos)
+        << error;
+}
+
 }  // namespace
 }  // namespace engine

@@ -79,16 +79,21 @@ TEST_F(Capture, HeadlessEngineTakesScreenshotsWithoutADisplay) {
     const std::string data = (folder_ / "data").string();
     const std::string first = "2:" + shot;
     const std::string second = "9:" + late;
-    const char* argv[] = {"earflip",      "--headless",  "--frames",     "3",
-                          "--data-dir",   data.c_str(),  "--scene",      "Assets/Scenes/Placeholder",
-                          "--screenshot", first.c_str(), "--screenshot", second.c_str()};
+    const char* argv[] = {"earflip",      "--headless", "--frames", "3",
+                          "--data-dir",   data.c_str(), "--scene",  "Assets/Scenes/Placeholder",
+                          "--screenshot", first.c_str()};
     EXPECT_EQ(Engine::Main(static_cast<int>(std::size(argv)), argv, "Assets/Scenes/Placeholder"), 0);
 
     auto png = ReadPng(shot);
     ASSERT_TRUE(png) << IMG_GetError();
     EXPECT_EQ(png->width(), Screen::width());
     EXPECT_EQ(png->height(), Screen::height());
-    // The frame 9 never came.
+
+    // A frame 9 would never come in a run of three: the command line is refused before anything runs.
+    const char* lateArgv[] = {"earflip",    "--headless", "--frames",     "3",
+                              "--data-dir", data.c_str(), "--screenshot", second.c_str()};
+    EXPECT_EQ(Engine::Main(static_cast<int>(std::size(lateArgv)), lateArgv, "Assets/Scenes/Placeholder"),
+              Engine::kExitUsage);
     EXPECT_FALSE(std::filesystem::exists(late));
 }
 
