@@ -64,8 +64,10 @@ float FlyingBird::BirdSpeed() {
 
 void FlyingBird::OnTriggerEnter2D(engine::Collider2D& other) {
     if (!other.gameObject().CompareTag("Player")) return;
-    if (PlayerHealth* health = playerHealth.Get()) health->TakeDamage();
+    // Hidden first: a rabbit whose damage feedback is not wired throws from the hit, and the bird must
+    // still vanish from view.
     if (engine::SpriteRenderer* sprite = spriteRenderer.Get()) sprite->SetEnabled(false);
+    if (PlayerHealth* health = playerHealth.Get()) health->TakeDamage();
 }
 
 }  // namespace game
