@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using engine::GameObject;
 using engine::Vec2;
 using engine::testing::World;
@@ -87,9 +90,18 @@ TEST(WholePlay, TheRabbitStrikesEggsAndThePlayIsLostWhenTheDistanceRunsOut) {
     EXPECT_TRUE(world.HasLog(engine::LogLevel::Info, "プレイヤーの負けです！"));
     world.Advance(2.1f);
     EXPECT_EQ(GameController::Instance()->gameState(), GameState::GameOver);
-    // The spawner stops for good once the distance is used up.
+    // The spawner stops for good once the distance is used up: no ball comes after this point. An egg
+    // may have come to rest on the rabbit by then (nobody kicks any more), so only new ones are sought.
+    std::vector<engine::Ref<GameObject>> onTheField;
+    for (GameObject* ball : GameObject::FindGameObjectsWithTag("Ball")) onTheField.emplace_back(ball);
     world.Advance(4.0f);
-    EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Ball").empty());
+    for (GameObject* ball : GameObject::FindGameObjectsWithTag("Ball")) {
+        const bool wasThere = std::any_of(onTheField.begin(), onTheField.end(),
+                                          [ball](const engine::Ref<GameObject>& old) { return old.Get() == ball; });
+        EXPECT_TRUE(wasThere) << "a ball appeared at " << ball->transform().position().x << ", "
+                              << ball->transform().position().y;
+    }
+    EXPECT_LT(GameObject::FindGameObjectsWithTag("Ball").size(), onTheField.size()) << "falling balls leave";
     EXPECT_FALSE(game::AESHelper::GetEncryptedBool("gameClear", true));
     EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
 }
