@@ -5,6 +5,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneLoader.h"
 
+#include "game/enemies/Boss.h"
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
 
@@ -57,11 +58,8 @@ bool BallGenerator::KeepsGenerating() {
 }
 
 bool BallGenerator::BossCleared() {
-    engine::Component* target = boss.Get();
-    if (!target) return false;
-    // The boss is read through its registered "isGameClear" field, so the spawner needs no more of it.
-    const engine::Json clear = engine::ComponentRegistry::Instance().ReadField(*target, "isGameClear");
-    return clear.is_boolean() && clear.get<bool>();
+    const Boss* target = boss.Get();
+    return target && target->IsGameClear();
 }
 
 void BallGenerator::SpawnBall() {

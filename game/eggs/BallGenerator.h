@@ -13,6 +13,7 @@ struct Prefab;
 
 namespace game {
 
+class Boss;
 class DistanceManager;
 
 /// Keeps a steady supply of balls from a fixed spawn point while the play is on: a ball every
@@ -27,8 +28,8 @@ public:
     engine::Ref<engine::Transform> spawnPoint;
     /// Spawning ends when the remaining distance is 0 or less.
     engine::Ref<DistanceManager> distanceManager;
-    /// The boss (a `Boss` component); spawning ends when its "isGameClear" holds.
-    engine::Ref<engine::Component> boss;
+    /// The last boss; spawning ends once it reports the play won (`IsGameClear`).
+    engine::Ref<Boss> boss;
     /// True while a regular spawn's interval is being waited out.
     bool isGenerating = false;
 

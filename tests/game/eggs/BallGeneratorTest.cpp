@@ -8,6 +8,7 @@
 #include "game/eggs/BossWeakPoint.h"
 #include "game/eggs/DestroyObject.h"
 #include "game/eggs/Egg.h"
+#include "game/enemies/Boss.h"
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
 
@@ -24,29 +25,21 @@ using game::BossWeakPoint;
 
 namespace {
 
-/// Stands in for the boss: the spawner reads only its "isGameClear".
-class ClearFlagBoss : public engine::Component {
-public:
-    bool isGameClear = false;
-    static void Describe(engine::Fields<ClearFlagBoss>& fields) {
-        fields.Setting("isGameClear", &ClearFlagBoss::isGameClear);
-    }
-};
-ENGINE_COMPONENT(ClearFlagBoss)
-
-// No gravity, so spawned balls stay in the field and every ball counted is one the spawners made.
+// No gravity, so spawned balls stay in the field and every ball counted is one the spawners made. The
+// boss is inactive: it neither starts nor clears the field at a loss, and the spawner reads only its
+// clear flag, which the cases write.
 constexpr const char* kSpawnField = R"({
   "gravity": [0, 0],
   "objects": [
     {"id": "controller", "name": "GameController", "components": [{"type": "GameController"}]},
     {"id": "distance", "name": "DistanceManager", "components": [{"type": "DistanceManager"}]},
-    {"id": "boss", "name": "Boss", "components": [{"type": "ClearFlagBoss"}]},
+    {"id": "boss", "name": "Boss", "active": false, "components": [{"type": "Boss"}]},
     {"id": "point", "name": "SpawnPoint", "transform": {"position": [0, 3]}},
     {"id": "generator", "name": "BallGenerator",
      "components": [{"type": "BallGenerator", "ballPrefab": {"prefab": "Prefabs/Egg"},
                      "spawnPoint": {"ref": "point"},
                      "distanceManager": {"ref": "distance", "component": "DistanceManager"},
-                     "boss": {"ref": "boss", "component": "ClearFlagBoss"}}]}
+                     "boss": {"ref": "boss", "component": "Boss"}}]}
   ]
 })";
 
@@ -129,7 +122,7 @@ TEST(BallGenerator, StopsForGoodOnceAConditionFailsBetweenSpawns) {
         ASSERT_TRUE(world.LoadSceneText(kSpawnField)) << world.LogText();
         world.Step(10);
         ASSERT_EQ(Balls(), 2);
-        auto& boss = *engine::FindObjectOfType<ClearFlagBoss>();
+        auto& boss = *engine::FindObjectOfType<BallGenerator>()->boss;
         auto& distance = *engine::FindObjectOfType<game::DistanceManager>();
         auto& controller = *game::GameController::Instance();
         const std::string field = c.field;
