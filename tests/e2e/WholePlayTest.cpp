@@ -5,6 +5,7 @@
 #include "engine/testing/World.h"
 
 #include "game/eggs/Egg.h"
+#include "game/enemies/Boss.h"
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
 #include "game/score/ScoreManager.h"
@@ -12,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <vector>
+#include <functional>
 
 using engine::GameObject;
 using engine::Vec2;
@@ -43,6 +43,11 @@ public:
     }
 
     void TapFor(float seconds) {
+        TapUntil([] { return false; }, seconds);
+    }
+
+    /// Taps until `done` holds after a frame, or for at most `seconds`; returns the seconds tapped.
+    float TapUntil(const std::function<bool()>& done, float seconds) {
         engine::Input& input = engine::Input::Current();
         const Vec2 at = ScreenOf(GameObject::Find("Rabbit")->transform().position());
         const int frames = static_cast<int>(seconds * 60.0f);
@@ -53,7 +58,9 @@ public:
             for (GameObject* ball : GameObject::FindGameObjectsWithTag("Ball")) {
                 if (auto* egg = ball->GetComponent<game::Egg>(); egg && egg->IsColisionFlliper()) sawMarkedEgg = true;
             }
+            if (done()) return static_cast<float>(frame + 1) / 60.0f;
         }
+        return seconds;
     }
 
     bool sawMarkedEgg = false;
@@ -79,29 +86,59 @@ TEST(WholePlay, TheRabbitStrikesEggsAndThePlayIsLostWhenTheDistanceRunsOut) {
     player.DragRabbitTo(column);
     EXPECT_NEAR(GameObject::Find("Rabbit")->transform().position().x, column, 0.5f);
 
-    player.TapFor(30.0f);
+    // Three flipper hits, then the player stops: the eggs' marks run out before the boss is beaten.
+    player.TapUntil([] { return game::ScoreManager::Instance()->GetCurrentScore() >= 3 * 10; }, 30.0f);
     EXPECT_TRUE(player.sawMarkedEgg);
     EXPECT_GE(game::ScoreManager::Instance()->GetCurrentScore(), 3 * 10) << "at least three flipper hits";
 
     // Nobody beats the boss here: the countdown runs out and the loss presentation follows.
+    engine::Ref<game::Boss> boss = engine::FindObjectOfType<game::Boss>();
+    engine::Ref<GameObject> bossGroup = GameObject::Find("BossGroup");
     auto* distance = engine::FindObjectOfType<game::DistanceManager>();
     world.Advance(distance->currentDistance + 0.5f);
     EXPECT_LE(distance->currentDistance, 0.0f);
     EXPECT_TRUE(world.HasLog(engine::LogLevel::Info, "プレイヤーの負けです！"));
+    EXPECT_TRUE(boss && !boss->IsGameClear());
     world.Advance(2.1f);
     EXPECT_EQ(GameController::Instance()->gameState(), GameState::GameOver);
-    // The spawner stops for good once the distance is used up: no ball comes after this point. An egg
-    // may have come to rest on the rabbit by then (nobody kicks any more), so only new ones are sought.
-    std::vector<engine::Ref<GameObject>> onTheField;
-    for (GameObject* ball : GameObject::FindGameObjectsWithTag("Ball")) onTheField.emplace_back(ball);
+    world.Advance(0.1f);  // the boss acts in its first GameOver frame, after the one that set the state
+    // The boss cleared the field and left with its whole group; the spawner has stopped for good.
+    EXPECT_FALSE(bossGroup);
     world.Advance(4.0f);
-    for (GameObject* ball : GameObject::FindGameObjectsWithTag("Ball")) {
-        const bool wasThere = std::any_of(onTheField.begin(), onTheField.end(),
-                                          [ball](const engine::Ref<GameObject>& old) { return old.Get() == ball; });
-        EXPECT_TRUE(wasThere) << "a ball appeared at " << ball->transform().position().x << ", "
-                              << ball->transform().position().y;
-    }
-    EXPECT_LT(GameObject::FindGameObjectsWithTag("Ball").size(), onTheField.size()) << "falling balls leave";
+    EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Ball").empty());
     EXPECT_FALSE(game::AESHelper::GetEncryptedBool("gameClear", true));
+    EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
+}
+
+// The same player keeps tapping under the egg column: kicked eggs fly into the boss until it dies. The
+// win freezes the countdown where it stood, stores the clear and that distance, and starts the win
+// presentation; the spawner is switched off.
+TEST(WholePlay, KickedEggsBeatTheBossAndThePlayIsWon) {
+    World world;
+    world.SetDeltaTime(1.0f / 60.0f);
+    ASSERT_TRUE(world.LoadScene("Assets/Scenes/Build/Game")) << world.LogText();
+    world.Advance(6.2f);
+    ASSERT_EQ(GameController::Instance()->gameState(), GameState::Main);
+
+    ScriptedPlayer player(world);
+    player.DragRabbitTo(GameObject::Find("BallSpawnPoint")->transform().position().x);
+    engine::Ref<game::Boss> boss = engine::FindObjectOfType<game::Boss>();
+    ASSERT_TRUE(boss);
+    EXPECT_EQ(boss->MaxHealth(), 60) << "the stored difficulty defaults to row 0";
+    player.TapUntil([&boss] { return boss->IsGameClear(); }, 80.0f);
+    ASSERT_TRUE(boss->IsGameClear()) << "health left " << boss->CurrentHealth();
+
+    auto* distance = engine::FindObjectOfType<game::DistanceManager>();
+    const float atDeath = distance->currentDistance;
+    EXPECT_GT(atDeath, 0.0f);
+    EXPECT_EQ(boss->CurrentHealth(), 0);
+    EXPECT_EQ(GameController::Instance()->gameState(), GameState::Ending);
+    EXPECT_TRUE(game::AESHelper::GetEncryptedBool("gameClear", false));
+    EXPECT_FLOAT_EQ(game::AESHelper::GetEncryptedFloat("time", 0.0f), atDeath);
+    EXPECT_FALSE(GameObject::Find("BallGenerator")) << "the spawn points are switched off";
+
+    world.Advance(3.0f);
+    EXPECT_FLOAT_EQ(distance->currentDistance, atDeath);
+    EXPECT_EQ(world.CountLogs(engine::LogLevel::Info, "Boss has died."), 1);
     EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
 }
