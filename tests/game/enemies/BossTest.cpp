@@ -221,10 +221,11 @@ TEST(Boss, TheFirstGameOverFrameClearsTheFieldAndTheBossesWholeHierarchy) {
     EXPECT_TRUE(GameObject::Find("DistanceManager"));
 }
 
-// With frames of 1/16 s, the death at t = 0 (between frames): a shake of 0.5 s, a rise to local y 12
-// over 1 s and 2 s from the shake's end to the fall, which shrinks to 0.3 and sinks to -8 over 5 s;
-// the transition object comes on at the end, about 7.5 s after the death. Each mark is checked a few
-// frames to either side.
+// With frames of 1/16 s and the death at t = 0 (between frames): the shake counts its 0.5 s from the
+// death's own step, so it ends at t = 0.5 with the boss put back, and the exit goes on a frame or two
+// later (t = 0.5625 to 0.625). From there: a rise to local y 12 over 1 s, 2 s until the boss shrinks to
+// 0.3 and sinks to -8 over 5 s, and the transition object at the end. Each mark is checked just before
+// the earliest and just after the latest frame it may fall in.
 TEST(Boss, TheLastBossesExitShakesRisesFallsAndThenOpensTheTransition) {
     Stage stage(R"(, "maxHealth": 10)");
     ASSERT_TRUE(stage.ok) << stage.world.LogText();
@@ -259,17 +260,19 @@ TEST(Boss, TheLastBossesExitShakesRisesFallsAndThenOpensTheTransition) {
 
     stage.world.Step(16);  // t = 1.6875: more than 1 s of rise
     EXPECT_FLOAT_EQ(body.localPosition().y, 12.0f);
-    stage.world.Step(12);  // t = 2.4375: not yet 2 s after the rise began
+    stage.world.Step(13);  // t = 2.5: not yet 2 s after the rise began
     EXPECT_FLOAT_EQ(body.localScale().x, 1.0f);
     EXPECT_FLOAT_EQ(body.localPosition().y, 12.0f);
-    stage.world.Step(4);  // t = 2.6875: falling, small
+    stage.world.Step(3);  // t = 2.6875: falling, small
     EXPECT_FLOAT_EQ(body.localScale().x, 0.3f);
     EXPECT_LT(body.localPosition().y, 12.0f);
 
-    stage.world.Step(76);  // t = 7.4375: not yet 5 s of fall
+    stage.world.Step(76);  // t = 7.4375: the fall, which writes its end one frame early, is not there yet
     EXPECT_GT(body.localPosition().y, -8.0f);
     EXPECT_FALSE(stage.transition->activeSelf());
-    stage.world.Step(4);  // t = 7.6875
+    stage.world.Step(1);  // t = 7.5: nor is the 5 s wait over
+    EXPECT_FALSE(stage.transition->activeSelf());
+    stage.world.Step(3);  // t = 7.6875
     EXPECT_FLOAT_EQ(body.localPosition().y, -8.0f);
     EXPECT_TRUE(stage.transition->activeSelf());
     const float spin = body.rotationZ();

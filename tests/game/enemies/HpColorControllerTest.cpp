@@ -48,6 +48,12 @@ TEST(HpColorController, TintsLinearlyBelowTheThresholdAndRestoresAboveIt) {
     const Color saved{0.2f, 0.4f, 0.6f, 1.0f};
     const Color white = Color::White();
 
+    // Halfway, worked out by hand: (0.2, 0.4, 0.6, 1) to (1, 0, 0, 0.5) and white to the same.
+    boss->currentHealth = 15;
+    world.Step(1);
+    ExpectColor(body->color(), {0.6f, 0.2f, 0.3f, 0.75f});
+    ExpectColor(arm->color(), {1.0f, 0.5f, 0.5f, 0.75f});
+
     struct Case {
         int health;
         float t;  // -1: the saved colours
