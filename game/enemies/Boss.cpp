@@ -59,6 +59,7 @@ void Boss::Start() {
         }
     }
     currentHealth = maxHealth;
+    started_ = true;
     if (engine::GameObject* next = nextBoss.Get()) next->SetActive(false);
 }
 
@@ -71,6 +72,7 @@ void Boss::Update() {
 }
 
 void Boss::TakeDamage(int damage) {
+    if (!started_) return;
     currentHealth = std::max(currentHealth - damage, 0);
     if (currentHealth == 0 && !isGameClear) Die();
 }

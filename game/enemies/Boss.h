@@ -49,7 +49,10 @@ public:
         return static_cast<float>(currentHealth) / static_cast<float>(maxHealth);
     }
 
-    /// Takes `damage` off the health, never below 0; reaching 0 is the death, once.
+    /// Takes `damage` off the health, never below 0; reaching 0 is the death, once. A boss is alive from
+    /// its start: a hit that lands before it (an egg already in its hit area when the scene loads, as
+    /// physics runs before the frame's starts) does nothing, rather than killing a boss whose health
+    /// is not set yet.
     void TakeDamage(int damage);
 
     void Start() override;
@@ -61,6 +64,8 @@ private:
     static void DestroyTaggedObjects(std::string_view tag);
     engine::Sequence MoveBossOffscreen();
     engine::Sequence ShowPainEffect();
+
+    bool started_ = false;
 };
 
 }  // namespace game

@@ -110,6 +110,21 @@ TEST(Boss, HealthStopsAtZeroAndTheLastBossDiesOnce) {
     EXPECT_FLOAT_EQ(AESHelper::GetEncryptedFloat("time", 0.0f), -1.0f);  // not written again
 }
 
+// Physics runs before the frame's starts, so an egg already in the hit area at load lands its hit on a
+// boss whose health is not set yet: it must not count as a death.
+TEST(Boss, AHitBeforeTheBossStartsDoesNothing) {
+    Stage stage(R"(, "maxHealth": 25)");
+    ASSERT_TRUE(stage.ok) << stage.world.LogText();
+    stage.boss->TakeDamage(10);
+    EXPECT_FALSE(stage.boss->IsGameClear());
+    stage.world.Step(1);
+    EXPECT_EQ(stage.boss->CurrentHealth(), 25);
+    EXPECT_FALSE(stage.boss->IsGameClear());
+    EXPECT_EQ(stage.world.CountLogs(LogLevel::Info, "Boss has died."), 0);
+    stage.boss->TakeDamage(10);
+    EXPECT_EQ(stage.boss->CurrentHealth(), 15);
+}
+
 // The shipped table: bossHP 60 on row 0 (Easy), 100 on row 1 (Normal); the scene's 25 is replaced.
 TEST(Boss, FullHealthComesFromTheStoredDifficultysRow) {
     for (int row : {0, 1}) {
