@@ -72,15 +72,22 @@ private:
     World& world_;
 };
 
+// The shipped game scene at 60 frames a second, past its opening: the play has begun.
+class WholePlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.SetDeltaTime(1.0f / 60.0f);
+        ASSERT_TRUE(world.LoadScene("Assets/Scenes/Build/Game")) << world.LogText();
+        world.Advance(6.2f);
+        ASSERT_EQ(GameController::Instance()->gameState(), GameState::Main);
+    }
+
+    World world;
+};
+
 }  // namespace
 
-TEST(WholePlay, TheRabbitStrikesEggsAndThePlayIsLostWhenTheDistanceRunsOut) {
-    World world;
-    world.SetDeltaTime(1.0f / 60.0f);
-    ASSERT_TRUE(world.LoadScene("Assets/Scenes/Build/Game")) << world.LogText();
-    world.Advance(6.2f);
-    ASSERT_EQ(GameController::Instance()->gameState(), GameState::Main);
-
+TEST_F(WholePlay, TheRabbitStrikesEggsAndThePlayIsLostWhenTheDistanceRunsOut) {
     ScriptedPlayer player(world);
     const float column = GameObject::Find("BallSpawnPoint")->transform().position().x;
     player.DragRabbitTo(column);
@@ -113,13 +120,7 @@ TEST(WholePlay, TheRabbitStrikesEggsAndThePlayIsLostWhenTheDistanceRunsOut) {
 // The same player keeps tapping under the egg column: kicked eggs fly into the boss until it dies. The
 // win freezes the countdown where it stood, stores the clear and that distance, and starts the win
 // presentation; the spawner is switched off.
-TEST(WholePlay, KickedEggsBeatTheBossAndThePlayIsWon) {
-    World world;
-    world.SetDeltaTime(1.0f / 60.0f);
-    ASSERT_TRUE(world.LoadScene("Assets/Scenes/Build/Game")) << world.LogText();
-    world.Advance(6.2f);
-    ASSERT_EQ(GameController::Instance()->gameState(), GameState::Main);
-
+TEST_F(WholePlay, KickedEggsBeatTheBossAndThePlayIsWon) {
     ScriptedPlayer player(world);
     player.DragRabbitTo(GameObject::Find("BallSpawnPoint")->transform().position().x);
     engine::Ref<game::Boss> boss = engine::FindObjectOfType<game::Boss>();
