@@ -11,6 +11,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/tween/Tween.h"
 
+#include "game/enemies/MoveWithinArea.h"
 #include "game/flow/DifficulityParamDataCenter.h"
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
@@ -35,6 +36,7 @@ constexpr float kFallSeconds = 5.0f;
 
 void Boss::Describe(engine::Fields<Boss>& fields) {
     fields.Setting("distanceManager", &Boss::distanceManager)
+        .Setting("moveWithinArea", &Boss::moveWithinArea)
         .Setting("maxHealth", &Boss::maxHealth)
         .Setting("difficulityParam", &Boss::difficulityParam)
         .Setting("isReadHealthFromDifficulty", &Boss::isReadHealthFromDifficulty)
@@ -73,6 +75,7 @@ void Boss::Update() {
 
 void Boss::TakeDamage(int damage) {
     if (!started_) return;
+    if (const MoveWithinArea* mover = moveWithinArea.Get(); mover && mover->isAttack) return;
     currentHealth = std::max(currentHealth - damage, 0);
     if (currentHealth == 0 && !isGameClear) Die();
 }

@@ -11,6 +11,7 @@
 namespace game {
 
 class DistanceManager;
+class MoveWithinArea;
 struct DifficulityParamDataCenter;
 
 /// The health of one boss, on a child of its stage's boss group, and what its death means. At start it
@@ -25,6 +26,8 @@ class Boss : public engine::Component {
 public:
     /// The countdown: read for the clear time, stopped on a win.
     engine::Ref<DistanceManager> distanceManager;
+    /// The boss's own mover: while it attacks, hits are ignored.
+    engine::Ref<MoveWithinArea> moveWithinArea;
     int maxHealth = 100;
     std::shared_ptr<DifficulityParamDataCenter> difficulityParam;
     bool isReadHealthFromDifficulty = false;
@@ -49,7 +52,8 @@ public:
         return static_cast<float>(currentHealth) / static_cast<float>(maxHealth);
     }
 
-    /// Takes `damage` off the health, never below 0; reaching 0 is the death, once. A boss is alive from
+    /// Takes `damage` off the health, never below 0; reaching 0 is the death, once. A hit while the boss
+    /// attacks (`moveWithinArea.isAttack`) is lost, even a killing one. A boss is alive from
     /// its start: a hit that lands before it (an egg already in its hit area when the scene loads, as
     /// physics runs before the frame's starts) does nothing, rather than killing a boss whose health
     /// is not set yet.
