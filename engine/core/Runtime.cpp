@@ -252,4 +252,8 @@ bool Runtime::IsSequenceRunning(std::uint64_t id) const { return sequences_.IsRu
 
 std::size_t Runtime::RunningSequenceCount() const { return sequences_.RunningCount(); }
 
+void DestroyObjectsWithTag(std::string_view tag) {
+    for (GameObject* object : GameObject::FindGameObjectsWithTag(tag)) Destroy(*object);
+}
+
 }  // namespace engine

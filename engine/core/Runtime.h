@@ -184,6 +184,8 @@ void Runtime::Guard(const Component* component, std::string_view what, F&& call)
 /// of game time later. Its callbacks and sequences stop at once.
 inline void Destroy(GameObject& object, float delay = 0.0f) { Runtime::Current().Destroy(object, delay); }
 inline void Destroy(Component& component, float delay = 0.0f) { Runtime::Current().Destroy(component, delay); }
+/// Destroys every object that carries `tag` (see `Destroy`).
+void DestroyObjectsWithTag(std::string_view tag);
 /// Carries a root object (and its children) over scene loads.
 inline void DontDestroyOnLoad(GameObject& object) { Runtime::Current().DontDestroyOnLoad(object); }
 

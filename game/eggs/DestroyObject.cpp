@@ -9,12 +9,8 @@ namespace game {
 ENGINE_COMPONENT(DestroyObject)
 
 void DestroyObject::Start() {
-    DestroyTaggedObjects("Chicken");
-    DestroyTaggedObjects("Ball");
-}
-
-void DestroyObject::DestroyTaggedObjects(std::string_view tag) {
-    for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag(tag)) engine::Destroy(*object);
+    engine::DestroyObjectsWithTag("Chicken");
+    engine::DestroyObjectsWithTag("Ball");
 }
 
 }  // namespace game

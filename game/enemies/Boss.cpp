@@ -68,8 +68,8 @@ void Boss::Start() {
 void Boss::Update() {
     GameController* controller = GameController::Instance().Get();
     if (!controller || controller->gameState() != GameState::GameOver) return;
-    DestroyTaggedObjects("Chicken");
-    DestroyTaggedObjects("Ball");
+    engine::DestroyObjectsWithTag("Chicken");
+    engine::DestroyObjectsWithTag("Ball");
     engine::Destroy(transform().root().gameObject());
 }
 
@@ -78,10 +78,6 @@ void Boss::TakeDamage(int damage) {
     if (const MoveWithinArea* mover = moveWithinArea.Get(); mover && mover->isAttack) return;
     currentHealth = std::max(currentHealth - damage, 0);
     if (currentHealth == 0 && !isGameClear) Die();
-}
-
-void Boss::DestroyTaggedObjects(std::string_view tag) {
-    for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag(tag)) engine::Destroy(*object);
 }
 
 void Boss::Die() {
@@ -116,7 +112,7 @@ void Boss::Die() {
 engine::Sequence Boss::MoveBossOffscreen() {
     if (GameController* controller = GameController::Instance().Get()) StartSequence(controller->EndingAnimation());
     for (engine::GameObject* point : engine::GameObject::FindGameObjectsWithTag("BallPoint")) point->SetActive(false);
-    DestroyTaggedObjects("Chicken");
+    engine::DestroyObjectsWithTag("Chicken");
     co_await StartSequence(ShowPainEffect());
 
     engine::Tween::LocalMoveY(transform(), kRiseY, kRiseSeconds);

@@ -6,7 +6,6 @@
 #include "engine/scene/FieldsFwd.h"
 
 #include <memory>
-#include <string_view>
 
 namespace game {
 
@@ -65,7 +64,6 @@ public:
 
 private:
     void Die();
-    static void DestroyTaggedObjects(std::string_view tag);
     engine::Sequence MoveBossOffscreen();
     engine::Sequence ShowPainEffect();
 
