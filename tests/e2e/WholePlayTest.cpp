@@ -1,4 +1,5 @@
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -6,6 +7,7 @@
 
 #include "game/eggs/Egg.h"
 #include "game/enemies/Boss.h"
+#include "game/enemies/MoveWithinArea.h"
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
 #include "game/score/ScoreManager.h"
@@ -13,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 using engine::GameObject;
 using engine::Vec2;
@@ -72,6 +78,13 @@ private:
     World& world_;
 };
 
+GameObject* FindEvenInactive(std::string_view name) {
+    for (const auto& object : engine::Runtime::Current().activeScene().objects()) {
+        if (object->name() == name) return object.get();
+    }
+    return nullptr;
+}
+
 // The shipped game scene at 60 frames a second, past its opening: the play has begun.
 class WholePlay : public ::testing::Test {
 protected:
@@ -100,7 +113,8 @@ TEST_F(WholePlay, TheRabbitStrikesEggsAndThePlayIsLostWhenTheDistanceRunsOut) {
 
     // Nobody beats the boss here: the countdown runs out and the loss presentation follows.
     engine::Ref<game::Boss> boss = engine::FindObjectOfType<game::Boss>();
-    engine::Ref<GameObject> bossGroup = GameObject::Find("BossGroup");
+    engine::Ref<GameObject> bossGroup = GameObject::Find("BossGroup1");
+    ASSERT_TRUE(bossGroup);
     auto* distance = engine::FindObjectOfType<game::DistanceManager>();
     world.Advance(distance->currentDistance + 0.5f);
     EXPECT_LE(distance->currentDistance, 0.0f);
@@ -117,29 +131,95 @@ TEST_F(WholePlay, TheRabbitStrikesEggsAndThePlayIsLostWhenTheDistanceRunsOut) {
     EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
 }
 
-// The same player keeps tapping under the egg column: kicked eggs fly into the boss until it dies. The
-// win freezes the countdown where it stood, stores the clear and that distance, and starts the win
-// presentation; the spawner is switched off.
-TEST_F(WholePlay, KickedEggsBeatTheBossAndThePlayIsWon) {
-    ScriptedPlayer player(world);
-    player.DragRabbitTo(GameObject::Find("BallSpawnPoint")->transform().position().x);
-    engine::Ref<game::Boss> boss = engine::FindObjectOfType<game::Boss>();
-    ASSERT_TRUE(boss);
-    EXPECT_EQ(boss->MaxHealth(), 60) << "the stored difficulty defaults to row 0";
-    player.TapUntil([&boss] { return boss->IsGameClear(); }, 80.0f);
-    ASSERT_TRUE(boss->IsGameClear()) << "health left " << boss->CurrentHealth();
+// The same player keeps tapping under the egg column: kicked eggs beat the three bosses in turn. Each
+// handover clears the field, zooms the camera out and back, and changes the music; the last boss dashes
+// at the rabbit. The win freezes the countdown where it stood, stores the clear and that distance, and
+// starts the win presentation; the spawner is switched off. Both rows of the difficulty table are won.
+TEST(WholePlayWin, KickedEggsBeatTheThreeBossesInTurnAndThePlayIsWon) {
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        World world;
+        world.SetDeltaTime(1.0f / 60.0f);
+        ASSERT_TRUE(world.LoadScene("Assets/Scenes/Build/Game")) << world.LogText();
+        game::AESHelper::SetEncryptedInt("difficultyNum", row);
+        world.Advance(6.2f);
+        ASSERT_EQ(GameController::Instance()->gameState(), GameState::Main);
 
-    auto* distance = engine::FindObjectOfType<game::DistanceManager>();
-    const float atDeath = distance->currentDistance;
-    EXPECT_GT(atDeath, 0.0f);
-    EXPECT_EQ(boss->CurrentHealth(), 0);
-    EXPECT_EQ(GameController::Instance()->gameState(), GameState::Ending);
-    EXPECT_TRUE(game::AESHelper::GetEncryptedBool("gameClear", false));
-    EXPECT_FLOAT_EQ(game::AESHelper::GetEncryptedFloat("time", 0.0f), atDeath);
-    EXPECT_FALSE(GameObject::Find("BallGenerator")) << "the spawn points are switched off";
+        std::vector<engine::Ref<game::Boss>> bosses;
+        std::vector<engine::Ref<GameObject>> groups;
+        for (const char* name : {"Boss1", "Boss2", "Boss3"}) {
+            GameObject* object = FindEvenInactive(name);
+            ASSERT_TRUE(object) << name;
+            bosses.emplace_back(object->GetComponent<game::Boss>());
+            groups.emplace_back(&object->transform().parent()->gameObject());
+        }
+        EXPECT_EQ(bosses[0]->MaxHealth(), row == 0 ? 60 : 100);
+        EXPECT_FALSE(groups[1]->activeSelf());
+        EXPECT_FALSE(groups[2]->activeSelf());
+        engine::Ref<GameObject> firstMusic = FindEvenInactive("BGM1");
+        engine::Ref<GameObject> secondMusic = FindEvenInactive("BGM2");
+        engine::Camera* camera = engine::Camera::main();
+        const float normalSize = camera->orthographicSize;
 
-    world.Advance(3.0f);
-    EXPECT_FLOAT_EQ(distance->currentDistance, atDeath);
-    EXPECT_EQ(world.CountLogs(engine::LogLevel::Info, "Boss has died."), 1);
-    EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
+        // Watched every frame: when each boss fell, the widest zoom, the music of each stage, whether the
+        // last boss dashed.
+        std::vector<float> diedAt(3, -1.0f);
+        std::vector<bool> seenAlive(3, false);
+        float widest = normalSize;
+        bool secondStageHadItsMusic = false;
+        bool thirdStageHadTheFirstMusic = false;
+        bool lastBossDashed = false;
+        float clock = 0.0f;
+        auto watch = [&] {
+            clock += world.deltaTime();
+            for (std::size_t i = 0; i < bosses.size(); ++i) {
+                if (!bosses[i]) continue;
+                // A boss that has not started yet has no health either: only a fall from health counts.
+                if (bosses[i]->CurrentHealth() > 0) seenAlive[i] = true;
+                if (seenAlive[i] && diedAt[i] < 0.0f && bosses[i]->isDie()) diedAt[i] = clock;
+            }
+            widest = std::max(widest, camera->orthographicSize);
+            if (groups[1]->activeSelf())
+                secondStageHadItsMusic =
+                    secondStageHadItsMusic || (secondMusic->activeSelf() && !firstMusic->activeSelf());
+            if (groups[2]->activeSelf()) {
+                thirdStageHadTheFirstMusic =
+                    thirdStageHadTheFirstMusic || (firstMusic->activeSelf() && !secondMusic->activeSelf());
+                auto* mover = bosses[2]->GetComponent<game::MoveWithinArea>();
+                lastBossDashed = lastBossDashed || mover->isAttack;
+            }
+            return bosses[2]->IsGameClear();
+        };
+
+        ScriptedPlayer player(world);
+        player.DragRabbitTo(GameObject::Find("BallSpawnPoint")->transform().position().x);
+        const float tapped = player.TapUntil(watch, 120.0f);
+        ASSERT_TRUE(bosses[2]->IsGameClear())
+            << "health left " << bosses[0]->CurrentHealth() << ", " << bosses[1]->CurrentHealth() << ", "
+            << bosses[2]->CurrentHealth() << "; the distance is "
+            << engine::FindObjectOfType<game::DistanceManager>()->currentDistance;
+        std::printf("[ won row %d ] bosses fell %.1f s, %.1f s and %.1f s after the opening (%.1f s tapped)\n", row,
+                    diedAt[0], diedAt[1], diedAt[2], tapped);
+        EXPECT_LT(diedAt[0], diedAt[1]);
+        EXPECT_LT(diedAt[1], diedAt[2]);
+        EXPECT_GT(diedAt[0], 0.0f);
+        EXPECT_GT(widest, normalSize + 1.0f) << "the handovers zoom the camera out";
+        EXPECT_FLOAT_EQ(camera->orthographicSize, normalSize) << "and back in";
+        EXPECT_TRUE(secondStageHadItsMusic);
+        EXPECT_TRUE(thirdStageHadTheFirstMusic);
+        EXPECT_TRUE(lastBossDashed);
+
+        auto* distance = engine::FindObjectOfType<game::DistanceManager>();
+        const float atDeath = distance->currentDistance;
+        EXPECT_GT(atDeath, 0.0f);
+        EXPECT_EQ(GameController::Instance()->gameState(), GameState::Ending);
+        EXPECT_TRUE(game::AESHelper::GetEncryptedBool("gameClear", false));
+        EXPECT_FLOAT_EQ(game::AESHelper::GetEncryptedFloat("time", 0.0f), atDeath);
+        EXPECT_FALSE(GameObject::Find("BallGenerator")) << "the spawn points are switched off";
+
+        world.Advance(3.0f);
+        EXPECT_FLOAT_EQ(distance->currentDistance, atDeath);
+        EXPECT_EQ(world.CountLogs(engine::LogLevel::Info, "Boss has died."), 3);
+        EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
+    }
 }
