@@ -209,14 +209,21 @@ TEST_F(HighScores, AFullTableKeepsTopScoreCountEntriesAndSavesEvenWhenTheNewOneF
     }
 }
 
-TEST_F(HighScores, ATopScoreCountOfZeroKeepsNothing) {
-    Load(0);
-    EXPECT_EQ(manager->RecordScore(700, Difficulty::Easy), -1);
-    EXPECT_TRUE(manager->GetHighScores(Difficulty::Easy).empty());
-    EXPECT_TRUE(world.HasLog(LogLevel::Info,
-                             "[HighScoreManager] Score recorded but not in TOP0. Score: 700, Difficulty: Easy"));
-    EXPECT_TRUE(world.HasLog(LogLevel::Info, "[HighScoreManager] Scores saved for Easy: 0 entries"));
-    EXPECT_EQ(OnDisk("HighScore_Easy"), R"({"list":[]})");
+// A count below zero keeps nothing either, rather than cutting at a negative index.
+TEST_F(HighScores, ATopScoreCountOfZeroOrLessKeepsNothing) {
+    for (int top : {0, -2}) {
+        SCOPED_TRACE(top);
+        Load(top);
+        EXPECT_EQ(manager->RecordScore(700, Difficulty::Easy), -1);
+        EXPECT_TRUE(manager->GetHighScores(Difficulty::Easy).empty());
+        EXPECT_TRUE(world.HasLog(LogLevel::Info, "[HighScoreManager] Score recorded but not in TOP" +
+                                                     std::to_string(top) + ". Score: 700, Difficulty: Easy"));
+        EXPECT_TRUE(world.HasLog(LogLevel::Info, "[HighScoreManager] Scores saved for Easy: 0 entries"));
+        EXPECT_EQ(OnDisk("HighScore_Easy"), R"({"list":[]})");
+        engine::Destroy(manager->gameObject());
+        world.Step();
+        world.ClearLogs();
+    }
 }
 
 TEST_F(HighScores, TheStoredTableIsCompactJsonOfScoreThenDate) {
