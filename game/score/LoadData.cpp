@@ -1,0 +1,28 @@
+#include "game/score/LoadData.h"
+
+#include "engine/core/Culture.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Text.h"
+
+#include "storage/AESHelper.h"
+
+namespace game {
+
+ENGINE_COMPONENT(LoadData)
+
+void LoadData::Describe(engine::Fields<LoadData>& fields) { fields.Setting("distanceText", &LoadData::distanceText); }
+
+void LoadData::Start() {
+    if (!distanceText) {
+        engine::Log::Warning("[LoadData] distanceText is not set on '" + gameObject().name() + "'; nothing to show");
+        return;
+    }
+    if (!AESHelper::GetEncryptedBool("gameClear", false)) {
+        distanceText->text = "----";
+        return;
+    }
+    distanceText->text = engine::Culture::FormatFloat(AESHelper::GetEncryptedFloat("time", 0.0f)) + "m";
+}
+
+}  // namespace game
