@@ -29,10 +29,10 @@ void ScriptedBackend::FailWrites(std::string error) {
     writeError_ = std::move(error);
 }
 
-void ScriptedBackend::ConflictNextCommits(int count, Value value) {
+void ScriptedBackend::ConflictNextCommits(int count, std::function<Value(const Value& current)> writer) {
     std::lock_guard lock(mutex_);
     conflicts_ = count;
-    conflictValue_ = std::move(value);
+    otherWriter_ = std::move(writer);
 }
 
 void ScriptedBackend::SetServerTimeMs(std::int64_t timeMs) {
@@ -154,7 +154,7 @@ Backend::Commit ScriptedBackend::CompareAndWrite(const Path& path, const Value& 
     }
     if (conflicts_ > 0) {
         --conflicts_;
-        detail::Put(tree_, path, conflictValue_);
+        detail::Put(tree_, path, otherWriter_(detail::Get(tree_, path)));
     }
     if (detail::Get(tree_, path) != expected) return Commit::Conflict;
     detail::Put(tree_, path, value);

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -24,9 +25,10 @@ public:
     /// Every later write (set values and transaction commits) faults with `error`, writing nothing; empty
     /// lets them succeed again.
     void FailWrites(std::string error);
-    /// The next `count` transaction commits each find that another writer put `value` at the node just
-    /// before (the value is written, the commit is a conflict and the transaction reads again).
-    void ConflictNextCommits(int count, Value value);
+    /// Another writer changes the node just before each of the next `count` transaction commits: it
+    /// writes `writer(value the node holds)` there, so the commit meets a changed node and the
+    /// transaction reads again.
+    void ConflictNextCommits(int count, std::function<Value(const Value& current)> writer);
     void SetServerTimeMs(std::int64_t timeMs);
 
     /// While holding, each operation that reaches the backend waits before it does anything, until
@@ -63,7 +65,7 @@ private:
     std::string signInError_;
     std::string writeError_;
     int conflicts_ = 0;
-    Value conflictValue_;
+    std::function<Value(const Value&)> otherWriter_;
     std::int64_t timeMs_ = 1'700'000'000'000;
     bool holding_ = false;
     int released_ = 0;
