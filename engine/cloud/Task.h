@@ -20,8 +20,8 @@ class TaskSource;
 /// once, on the cloud's worker thread) and whoever started it (which polls it, usually once per frame
 /// from a sequence). Nothing is called back: the game sees the completion only by looking.
 ///
-/// Thread-safe. Copies share one state. A default-constructed task belongs to no operation and never
-/// completes.
+/// Thread-safe. Copies share one state. A default-constructed task belongs to no operation: it never
+/// completes, and Wait() returns at once for it.
 template <class T>
 class Task {
 public:

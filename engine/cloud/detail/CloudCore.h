@@ -44,6 +44,9 @@ public:
                 source.SetResult(work(*backend));
             } catch (const std::exception& error) {
                 source.SetException(error.what());
+            } catch (...) {
+                // A transaction's update function is the caller's code and may throw anything.
+                source.SetException("[Kelvane] the operation threw something that is not a std::exception");
             }
         });
         if (!posted) source.SetCanceled("[Kelvane] the cloud has shut down");

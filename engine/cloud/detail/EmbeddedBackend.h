@@ -16,6 +16,10 @@ namespace engine::cloud::detail {
 /// file that cannot be read or has the wrong form is moved aside as `<name>.corrupt-<UTC time>` with an
 /// error line starting "[Kelvane] ", and the backend starts without it (an empty tree, a new user id).
 /// A change that would make the file larger than JsonReader::kMaxBytes is refused.
+///
+/// Sized for the game's statistics and play logs (a few writes per play, kilobytes of data): every
+/// change rewrites and flushes the whole file. One process per data folder; two games running over the
+/// same folder would overwrite each other's changes.
 class EmbeddedBackend final : public Backend {
 public:
     explicit EmbeddedBackend(std::filesystem::path dataDir = {});
