@@ -45,6 +45,8 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     }
     prefs_ = std::make_unique<Keepbox>(dataDir_);
     Keepbox::SetCurrent(prefs_.get());
+    cloud_ = std::make_unique<cloud::Kelvane>(cloud::KelvaneOptions{dataDir_, nullptr});
+    cloud::Kelvane::SetCurrent(cloud_.get());
     RuntimeOptions runtimeOptions;
     runtimeOptions.seed = options_.seed;
     runtime_ = std::make_unique<Runtime>(runtimeOptions);
@@ -67,6 +69,8 @@ bool Engine::Finish() {
     runtime_.reset();
     renderer_.reset();
     window_.reset();
+    // After the scene, whose last steps may still start cloud writes; those finish before the worker stops.
+    cloud_.reset();
     // Saved last: the scene's OnDestroy steps may still write preferences. The store logs why it failed.
     saved_ = prefs_->Save();
     if (!saved_) Fail("the save data " + dataDir_ + "/keepbox.json could not be saved");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/app/Options.h"
+#include "engine/cloud/Kelvane.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Keepbox.h"
 
@@ -16,8 +17,9 @@ class SdlWindow;
 }
 
 /// The game executable's engine: options, the data folder with its preference store (saved when the
-/// game ends, also on Ctrl+C, and whenever the window loses the focus), logs, the window and sound
-/// device, the boot scene and the frame loop.
+/// game ends, also on Ctrl+C, and whenever the window loses the focus) and its cloud database (whose
+/// last writes finish when the game ends), logs, the window and sound device, the boot scene and the
+/// frame loop.
 ///
 /// A failure the game can live with (a data folder that cannot be created or written, a screenshot that
 /// cannot be saved, a final save that fails) is logged where it happens and the game goes on; it is
@@ -78,6 +80,7 @@ private:
     bool finished_ = false;
     bool saved_ = true;
     std::unique_ptr<Keepbox> prefs_;
+    std::unique_ptr<cloud::Kelvane> cloud_;
     std::unique_ptr<sdl::SdlWindow> window_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Runtime> runtime_;

@@ -17,10 +17,13 @@ World::World(WorldOptions options) : deltaTime_(options.deltaTime), quiet_(optio
     runtime_ = std::make_unique<Runtime>(runtimeOptions);
     SceneLoader::Install(*runtime_);
     Keepbox::SetCurrent(&prefs_);
+    cloud_ = std::make_unique<cloud::Kelvane>();
+    cloud::Kelvane::SetCurrent(cloud_.get());
 }
 
 World::~World() {
     runtime_.reset();
+    cloud_.reset();
     Keepbox::SetCurrent(nullptr);
     Log::RemoveSink(sink_);
     if (quiet_) Log::SetStderrEnabled(true);
@@ -45,6 +48,12 @@ bool World::LoadSceneText(std::string_view json, const std::string& name) {
     }
     runtime_->ActivateScene(std::move(scene));
     return true;
+}
+
+void World::UseCloudBackend(std::shared_ptr<cloud::Backend> backend) {
+    cloud_.reset();
+    cloud_ = std::make_unique<cloud::Kelvane>(cloud::KelvaneOptions{{}, std::move(backend)});
+    cloud::Kelvane::SetCurrent(cloud_.get());
 }
 
 bool World::LoadScene(const std::string& path) { return runtime_->LoadSceneNow(path); }

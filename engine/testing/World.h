@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/cloud/Kelvane.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Keepbox.h"
@@ -40,6 +41,12 @@ public:
     Runtime& runtime() { return *runtime_; }
     /// The world's own preference store (in memory), installed as `Keepbox::Current()` while it lives.
     Keepbox& prefs() { return prefs_; }
+    /// The world's own cloud, installed as `cloud::Kelvane::Current()` while it lives: an embedded
+    /// database kept in memory, until UseCloudBackend() replaces it.
+    cloud::Kelvane& cloud() { return *cloud_; }
+    /// Replaces the world's cloud by one over `backend` (a cloud::ScriptedBackend the test keeps to script
+    /// it); the operations of the one replaced finish first.
+    void UseCloudBackend(std::shared_ptr<cloud::Backend> backend);
     float deltaTime() const { return deltaTime_; }
     void SetDeltaTime(float seconds) { deltaTime_ = seconds; }
 
@@ -68,6 +75,7 @@ public:
 
 private:
     Keepbox prefs_;
+    std::unique_ptr<cloud::Kelvane> cloud_;
     std::unique_ptr<Runtime> runtime_;
     float deltaTime_;
     std::vector<LogLine> logs_;

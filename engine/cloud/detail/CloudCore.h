@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/cloud/Backend.h"
+#include "engine/cloud/Task.h"
+#include "engine/cloud/detail/PushKeys.h"
+#include "engine/cloud/detail/Worker.h"
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace engine::cloud::detail {
+
+/// The signed-in user, written by the worker when a sign-in succeeds and read by the game.
+struct UserState {
+    std::mutex mutex;
+    std::optional<std::string> userId;
+};
+
+/// What one running cloud is made of: its backend, the worker that talks to it, the push-key maker, the
+/// analytics switch and the signed-in user. Shared by every handle and reference made from it, so that
+/// those stay safe to use after the cloud has shut down (their tasks are then cancelled).
+class CloudCore {
+public:
+    explicit CloudCore(std::shared_ptr<Backend> backend);
+    /// Shutdown().
+    ~CloudCore();
+    CloudCore(const CloudCore&) = delete;
+    CloudCore& operator=(const CloudCore&) = delete;
+
+    /// Runs `work` on the worker after everything submitted before it. Its return value completes the
+    /// task; an exception it throws faults the task with the exception's text. Jobs hold the backend and
+    /// never the core, so the core is never released on its own worker.
+    template <class T>
+    Task<T> Submit(std::function<typename Task<T>::Stored(Backend&)> work) {
+        TaskSource<T> source;
+        std::shared_ptr<Backend> backend = backend_;
+        const bool posted = worker_.Post([source, backend, work = std::move(work)] {
+            try {
+                source.SetResult(work(*backend));
+            } catch (const std::exception& error) {
+                source.SetException(error.what());
+            } catch (...) {
+                // A transaction's update function is the caller's code and may throw anything.
+                source.SetException("[Kelvane] the operation threw something that is not a std::exception");
+            }
+        });
+        if (!posted) source.SetCanceled("[Kelvane] the cloud has shut down");
+        return source.task();
+    }
+
+    /// Tells the backend to give up what it waits for, lets the queued work finish, stops the worker.
+    void Shutdown();
+    void WaitForIdle() { worker_.WaitForIdle(); }
+
+    Backend& backend() { return *backend_; }
+    PushKeys& pushKeys() { return pushKeys_; }
+    const std::shared_ptr<UserState>& user() const { return user_; }
+    std::atomic<bool>& analyticsEnabled() { return analyticsEnabled_; }
+
+private:
+    std::shared_ptr<Backend> backend_;
+    std::shared_ptr<UserState> user_ = std::make_shared<UserState>();
+    PushKeys pushKeys_;
+    std::atomic<bool> analyticsEnabled_{false};
+    std::once_flag shutdown_;
+    // Last: the worker thread starts when the core is complete and is joined before anything goes.
+    Worker worker_;
+};
+
+}  // namespace engine::cloud::detail

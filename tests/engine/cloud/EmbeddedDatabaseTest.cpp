@@ -1,0 +1,265 @@
+#include "engine/cloud/Auth.h"
+#include "engine/cloud/Database.h"
+#include "engine/cloud/Kelvane.h"
+#include "engine/cloud/ServerValue.h"
+#include "engine/cloud/detail/PushKeys.h"
+#include "engine/core/JsonReader.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/common/FileText.h"
+#include "tests/common/ScriptedWriteHook.h"
+#include "tests/common/TempFolder.h"
+#include "tests/engine/cloud/CloudTestSupport.h"
+
+namespace {
+
+namespace cloud = engine::cloud;
+namespace fs = std::filesystem;
+using testsupport::Succeeds;
+
+std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// One run of the game's cloud over a data folder, installed while it lives; error lines are kept.
+class CloudRun {
+public:
+    explicit CloudRun(const fs::path& dataDir) {
+        sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+            if (level == engine::LogLevel::Error) errors.emplace_back(text);
+        });
+        engine::Log::SetStderrEnabled(false);
+        kelvane_ = std::make_unique<cloud::Kelvane>(cloud::KelvaneOptions{dataDir, nullptr});
+        cloud::Kelvane::SetCurrent(kelvane_.get());
+    }
+    ~CloudRun() {
+        kelvane_.reset();
+        engine::Log::SetStderrEnabled(true);
+        engine::Log::RemoveSink(sink_);
+    }
+    cloud::DatabaseReference Root() const { return cloud::Database::DefaultInstance().RootReference(); }
+    void Idle() { kelvane_->WaitForIdle(); }
+
+    std::vector<std::string> errors;
+
+private:
+    engine::Log::SinkId sink_ = 0;
+    std::unique_ptr<cloud::Kelvane> kelvane_;
+};
+
+cloud::Value FileTree(const fs::path& file) {
+    nlohmann::json tree;
+    EXPECT_TRUE(engine::JsonReader::ReadFile(file, tree).ok()) << file;
+    return tree;
+}
+
+std::vector<fs::path> Aside(const fs::path& folder, const std::string& name) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(name + ".corrupt-", 0) == 0) found.push_back(entry.path());
+    }
+    return found;
+}
+
+TEST(EmbeddedDatabase, UserAndTreeSurviveARestartInTheFilesOfTheDataFolder) {
+    testsupport::TempFolder data("cloud");
+    std::string uid;
+    const std::int64_t before = NowMs();
+    {
+        CloudRun run(data.path());
+        engine::Task<cloud::User> signIn = cloud::Auth::DefaultInstance().SignInAnonymouslyAsync();
+        ASSERT_TRUE(Succeeds(signIn));
+        uid = signIn.Result().UserId();
+        ASSERT_FALSE(uid.empty());
+        EXPECT_EQ(cloud::Auth::DefaultInstance().CurrentUser()->UserId(), uid);
+        cloud::DatabaseReference user = run.Root().Child("users").Child(uid);
+        ASSERT_TRUE(Succeeds(user.Child("lastLogin").SetValueAsync(cloud::ServerValue::Timestamp())));
+        ASSERT_TRUE(Succeeds(user.Child("clears").Push().SetRawJsonValueAsync(R"({"ts":"a","score":1})")));
+        ASSERT_TRUE(Succeeds(user.Child("clears").Push().SetRawJsonValueAsync(R"({"ts":"b","score":2})")));
+        EXPECT_TRUE(run.errors.empty());
+    }
+    const std::int64_t after = NowMs();
+
+    const cloud::Value stored = FileTree(data / "cloud/database.json");
+    const cloud::Value& node = stored["users"][uid];
+    ASSERT_TRUE(node["lastLogin"].is_number_integer()) << stored.dump();
+    EXPECT_GE(node["lastLogin"].get<std::int64_t>(), before);
+    EXPECT_LE(node["lastLogin"].get<std::int64_t>(), after);
+    ASSERT_EQ(node["clears"].size(), 2u);
+    EXPECT_EQ(FileTree(data / "cloud/auth.json")["uid"], uid);
+
+    CloudRun again(data.path());
+    engine::Task<cloud::User> signIn = cloud::Auth::DefaultInstance().SignInAnonymouslyAsync();
+    ASSERT_TRUE(Succeeds(signIn));
+    EXPECT_EQ(signIn.Result().UserId(), uid);
+    engine::Task<cloud::Value> clears = again.Root().Child("users").Child(uid).Child("clears").GetValueAsync();
+    ASSERT_TRUE(Succeeds(clears));
+    std::vector<std::string> scores;
+    for (const auto& [key, record] : clears.Result().items()) scores.push_back(record["ts"].get<std::string>());
+    // Keys sort in the order the records were pushed.
+    EXPECT_EQ(scores, (std::vector<std::string>{"a", "b"}));
+
+    testsupport::TempFolder other("cloud");
+    CloudRun elsewhere(other.path());
+    engine::Task<cloud::User> otherSignIn = cloud::Auth::DefaultInstance().SignInAnonymouslyAsync();
+    ASSERT_TRUE(Succeeds(otherSignIn));
+    EXPECT_NE(otherSignIn.Result().UserId(), uid);
+}
+
+TEST(EmbeddedDatabase, RemovingTheLastValueOfANodeRemovesItsEmptyParents) {
+    testsupport::TempFolder data("cloud");
+    CloudRun run(data.path());
+    cloud::DatabaseReference root = run.Root();
+    ASSERT_TRUE(Succeeds(root.Child("a").Child("b").Child("c").SetValueAsync(1)));
+    ASSERT_TRUE(Succeeds(root.Child("a").Child("keep").SetValueAsync("x")));
+    ASSERT_TRUE(Succeeds(root.Child("a").Child("b").Child("c").RemoveValueAsync()));
+    EXPECT_EQ(FileTree(data / "cloud/database.json"), (cloud::Value{{"a", {{"keep", "x"}}}}));
+    ASSERT_TRUE(Succeeds(root.Child("a").Child("keep").SetValueAsync(nullptr)));
+    EXPECT_EQ(FileTree(data / "cloud/database.json"), cloud::Value::object());
+}
+
+TEST(EmbeddedDatabase, AWriteThatCannotReachTheDiskFaultsAndLeavesTheOldValue) {
+    testsupport::TempFolder data("cloud");
+    CloudRun run(data.path());
+    cloud::DatabaseReference score = run.Root().Child("score");
+    ASSERT_TRUE(Succeeds(score.SetValueAsync(1)));
+    testsupport::ScriptedWriteHook hook;
+    hook.at = [](const engine::AtomicWriteStep& step) { return step.kind == engine::AtomicWriteStepKind::Rename; };
+    hook.failWith = ENOSPC;
+    engine::Task<void> failed;
+    {
+        testsupport::WriteHookInstalled installed(hook);
+        failed = score.SetValueAsync(2);
+        failed.Wait();
+    }
+    ASSERT_TRUE(failed.IsFaulted());
+    EXPECT_NE(failed.Exception().find("database.json"), std::string::npos) << failed.Exception();
+    engine::Task<cloud::Value> read = score.GetValueAsync();
+    ASSERT_TRUE(Succeeds(read));
+    EXPECT_EQ(read.Result(), 1);
+    EXPECT_EQ(FileTree(data / "cloud/database.json"), (cloud::Value{{"score", 1}}));
+}
+
+TEST(EmbeddedDatabase, ADatabaseFileThatCannotBeUsedIsMovedAsideAndTheTreeStartsEmpty) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* fault;
+    };
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::string big = "{\"a\":\"" + std::string(engine::JsonReader::kMaxBytes, 'x') + "\"}";
+    const Case cases[] = {
+        {"too deep", "{\"a\":" + deep + "}", "nests deeper than 256"},
+        {"too big", big, "is larger than"},
+        {"not JSON", "{\"users\": {", "is not valid JSON"},
+        {"not an object", "[1,2,3]", "where an object belongs"},
+        {"a key no write could make", R"({"users":{"a.b":1}})", "has the key \"a.b\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder data("cloud");
+        fs::create_directories(data / "cloud");
+        testsupport::WriteFile(data / "cloud/database.json", c.text);
+        CloudRun run(data.path());
+        ASSERT_EQ(run.errors.size(), 1u);
+        EXPECT_EQ(run.errors[0].rfind("[Kelvane] ", 0), 0u) << run.errors[0];
+        EXPECT_NE(run.errors[0].find("database.json"), std::string::npos) << run.errors[0];
+        EXPECT_NE(run.errors[0].find(c.fault), std::string::npos) << run.errors[0];
+        const std::vector<fs::path> aside = Aside(data / "cloud", "database.json");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(testsupport::ReadFile(aside[0]), c.text);
+        EXPECT_FALSE(fs::exists(data / "cloud/database.json"));
+
+        engine::Task<cloud::Value> read = run.Root().GetValueAsync();
+        ASSERT_TRUE(Succeeds(read));
+        EXPECT_EQ(read.Result(), cloud::Value::object());
+        ASSERT_TRUE(Succeeds(run.Root().Child("fresh").SetValueAsync(true)));
+        EXPECT_EQ(FileTree(data / "cloud/database.json"), (cloud::Value{{"fresh", true}}));
+    }
+}
+
+TEST(EmbeddedDatabase, AnAuthFileThatCannotBeUsedIsMovedAsideAndANewUserSignsIn) {
+    const std::string texts[] = {"not json", R"({"version":1})", R"({"version":1,"uid":""})",
+                                 R"({"version":2,"uid":"abc"})", R"({"version":1,"uid":"a/b"})"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        testsupport::TempFolder data("cloud");
+        fs::create_directories(data / "cloud");
+        testsupport::WriteFile(data / "cloud/auth.json", text);
+        CloudRun run(data.path());
+        ASSERT_EQ(run.errors.size(), 1u);
+        EXPECT_NE(run.errors[0].find("auth.json"), std::string::npos) << run.errors[0];
+        EXPECT_EQ(Aside(data / "cloud", "auth.json").size(), 1u);
+        engine::Task<cloud::User> signIn = cloud::Auth::DefaultInstance().SignInAnonymouslyAsync();
+        ASSERT_TRUE(Succeeds(signIn));
+        EXPECT_FALSE(signIn.Result().UserId().empty());
+        EXPECT_EQ(FileTree(data / "cloud/auth.json")["uid"], signIn.Result().UserId());
+    }
+}
+
+TEST(EmbeddedDatabase, BadKeysAndValuesAreRefusedAtOnceAndWriteNothing) {
+    testsupport::TempFolder data("cloud");
+    CloudRun run(data.path());
+    cloud::DatabaseReference root = run.Root();
+    const std::string keys[] = {
+        "", "a/b", "a.b", "a#b", "$a", "a[", "]", std::string("a\x01"), "\x7f", "\xff\xfe", std::string(769, 'k')};
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(testing::PrintToString(key));
+        cloud::DatabaseReference bad = root.Child("users").Child(key);
+        EXPECT_FALSE(bad.IsValid());
+        EXPECT_FALSE(bad.Error().empty());
+        const engine::Task<void> tasks[] = {bad.SetValueAsync(1), bad.Child("ok").SetValueAsync(1),
+                                            bad.Push().SetRawJsonValueAsync("{}"), bad.RemoveValueAsync()};
+        for (const engine::Task<void>& task : tasks) {
+            // Faulted before anything was queued: no frame needs to pass.
+            EXPECT_TRUE(task.IsFaulted());
+            EXPECT_EQ(task.Exception(), bad.Error());
+        }
+        EXPECT_TRUE(bad.GetValueAsync().IsFaulted());
+        EXPECT_TRUE(bad.RunTransaction([](const auto&) { return cloud::TransactionResult::Success(1); }).IsFaulted());
+    }
+    const cloud::Value values[] = {
+        {{"a/b", 1}},         {{"ok", {{"$x", 1}}}}, {{"list", {1, {{"a.b", 2}}}}}, {{".sv", "something else"}},
+        cloud::Value("\xc3"),
+    };
+    for (const cloud::Value& value : values) {
+        SCOPED_TRACE(value.dump(-1, ' ', false, cloud::Value::error_handler_t::replace));
+        engine::Task<void> task = root.Child("v").SetValueAsync(value);
+        EXPECT_TRUE(task.IsFaulted());
+        EXPECT_NE(task.Exception().find("nothing is written"), std::string::npos) << task.Exception();
+    }
+    EXPECT_TRUE(root.Child("v").SetRawJsonValueAsync(R"({"a.b":1})").IsFaulted());
+    EXPECT_TRUE(root.Child("v").SetRawJsonValueAsync("{not json").IsFaulted());
+    EXPECT_TRUE(root.Child("v").SetRawJsonValueAsync(std::string(300, '[') + std::string(300, ']')).IsFaulted());
+    EXPECT_TRUE(cloud::DatabaseReference().SetValueAsync(1).IsFaulted());
+    run.Idle();
+    EXPECT_FALSE(fs::exists(data / "cloud/database.json"));
+    EXPECT_FALSE(fs::exists(data / "cloud"));
+}
+
+TEST(EmbeddedDatabase, AValueIsRefusedWhenThePathAndItsNestingTogetherPassTheReadLimit) {
+    testsupport::TempFolder data("cloud");
+    CloudRun run(data.path());
+    cloud::DatabaseReference node = run.Root();
+    for (int i = 0; i < 200; ++i) node = node.Child("n");
+    // The root object and the 199 objects below it on the path are 200 levels: 56 are left for the value.
+    cloud::Value fits = 1;
+    for (int i = 0; i < 56; ++i) fits = cloud::Value::array({fits});
+    EXPECT_TRUE(Succeeds(node.SetValueAsync(fits)));
+    engine::Task<void> tooDeep = node.SetValueAsync(cloud::Value::array({fits}));
+    EXPECT_TRUE(tooDeep.IsFaulted());
+    CloudRun reread(data.path());
+    EXPECT_TRUE(reread.errors.empty());
+}
+
+}  // namespace
