@@ -187,6 +187,34 @@ TEST(AspectKeeper, TheBarsOutsideTheGameViewportStayBlack) {
     }
 }
 
+TEST(AspectKeeper, ACanvasWideImageMeetsTheBarsWithoutASeam) {
+    // 1000 x 500: the viewport's edges, x 359.375 and 640.625, are drawn as the pixels 359 to 640.
+    engine::testing::OffscreenWorld target(1000, 500);
+    ASSERT_TRUE(target.world().LoadSceneText(R"({"objects": [
+        {"id": "cam", "name": "Main Camera", "tag": "MainCamera",
+         "components": [{"type": "Camera", "backgroundColor": "#FF8000"}]},
+        {"name": "Keeper", "components": [{"type": "AspectKeeper",
+         "targetCamera": {"ref": "cam", "component": "Camera"}, "aspectVec": [9, 16]}]},
+        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+            {"name": "Shade", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+             "sizeDelta": [0, 0]}, {"type": "Image", "color": "#FFFFFF"}]}]}
+    ]})"))
+        << target.world().LogText();
+    target.world().Step();
+    auto picture = target.Picture();
+    ASSERT_TRUE(picture);
+    const engine::Color white{1, 1, 1, 1};
+    for (const int y : {0, 250, 499}) {
+        for (const int x : {358, 359, 500, 640, 641}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            const engine::Color pixel = picture->PixelAt(x, y);
+            const bool inside = x >= 359 && x <= 640;
+            EXPECT_TRUE(engine::testing::Near(pixel, inside ? white : engine::Color::Black()))
+                << engine::testing::Describe(pixel);
+        }
+    }
+}
+
 // The shipped game scene's play UI, at the places it shows (a hidden element waits off screen: the
 // combo slides in to x -200, the game-over button rises to y -670).
 struct ShownElement {
@@ -213,13 +241,19 @@ const ShownElement kShownUi[] = {
 };
 
 TEST(AspectKeeper, TheGameScenesUiLaysOutWholeInsideTheFittedViewportOnAnyWindowShape) {
-    const ScreenCase shapes[] = {
-        {1000, 500, {359.375f, 0, 281.25f, 500}},
-        {540, 960, {0, 0, 540, 960}},
-        {1080, 2400, {0, 240, 1080, 1920}},
-        {1200, 1600, {150, 0, 900, 1600}},
+    struct Shape {
+        int width;
+        int height;
+        Rect game;
+        Rect drawn;  // the whole pixels the viewport's edges round to
     };
-    for (const ScreenCase& c : shapes) {
+    const Shape shapes[] = {
+        {1000, 500, {359.375f, 0, 281.25f, 500}, {359, 0, 282, 500}},
+        {540, 960, {0, 0, 540, 960}, {0, 0, 540, 960}},
+        {1080, 2400, {0, 240, 1080, 1920}, {0, 240, 1080, 1920}},
+        {1200, 1600, {150, 0, 900, 1600}, {150, 0, 900, 1600}},
+    };
+    for (const Shape& c : shapes) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         ScreenSizeScope screen(c.width, c.height);
         World world;
@@ -229,11 +263,12 @@ TEST(AspectKeeper, TheGameScenesUiLaysOutWholeInsideTheFittedViewportOnAnyWindow
         for (const char* canvasName : {"PlayCanvas", "LetterboxCanvas", "GameOverCanvas"}) {
             SCOPED_TRACE(canvasName);
             engine::Canvas* canvas = engine::GameObject::Find(canvasName)->GetComponent<engine::Canvas>();
-            ExpectRect(canvas->pixelRect(), c.game);
-            // The viewport is 9:16, so the canvas is the whole 1080 x 1920 reference at one scale.
-            EXPECT_NEAR(canvas->scaleFactor(), c.game.width / 1080.0f, 1.0e-5f);
-            EXPECT_NEAR(canvas->size().x, 1080.0f, 1.0e-2f);
-            EXPECT_NEAR(canvas->size().y, 1920.0f, 1.0e-2f);
+            ExpectRect(canvas->pixelRect(), c.drawn);
+            // The viewport is 9:16 (to a pixel), so the canvas is the 1080 x 1920 reference whole, at the
+            // viewport's scale.
+            EXPECT_NEAR(canvas->scaleFactor(), c.game.width / 1080.0f, 1.0e-3f);
+            EXPECT_NEAR(canvas->size().x, 1080.0f, 2.0f);
+            EXPECT_NEAR(canvas->size().y, 1920.0f, 4.0f);
         }
         for (const ShownElement& element : kShownUi) {
             SCOPED_TRACE(element.name);
@@ -252,10 +287,10 @@ TEST(AspectKeeper, TheGameScenesUiLaysOutWholeInsideTheFittedViewportOnAnyWindow
             const engine::Vec2 max =
                 canvas->LocalToScreenPoint(transform, {local.x + local.width, local.y + local.height});
             constexpr float kEdge = 1.0e-2f;
-            EXPECT_GE(min.x, c.game.x - kEdge);
-            EXPECT_GE(min.y, c.game.y - kEdge);
-            EXPECT_LE(max.x, c.game.x + c.game.width + kEdge);
-            EXPECT_LE(max.y, c.game.y + c.game.height + kEdge);
+            EXPECT_GE(min.x, c.drawn.x - kEdge);
+            EXPECT_GE(min.y, c.drawn.y - kEdge);
+            EXPECT_LE(max.x, c.drawn.x + c.drawn.width + kEdge);
+            EXPECT_LE(max.y, c.drawn.y + c.drawn.height + kEdge);
             EXPECT_GT(max.x - min.x, 0.0f);
         }
     }
