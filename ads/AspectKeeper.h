@@ -46,7 +46,6 @@ public:
     static void Describe(engine::Fields<AspectKeeper>& fields);
 
 private:
-    friend class engine::SceneSingleton<AspectKeeper>;
     /// Computes and publishes the rectangle, then applies it to the camera; true when there is one.
     bool Fit();
 
