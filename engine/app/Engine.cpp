@@ -83,6 +83,8 @@ bool Engine::StartDisplay() {
         sdl::WindowOptions windowOptions;
         // Closing the window ends the game the same way the game itself quits: after the current frame.
         windowOptions.onQuit = [] { Application::Quit(); };
+        windowOptions.width = options_.windowWidth;
+        windowOptions.height = options_.windowHeight;
         window_ = sdl::SdlWindow::Open(windowOptions, error);
         if (window_) {
             renderer_ = sdl::SdlRenderer::ForWindow(window_->handle(), true, error);
@@ -99,6 +101,7 @@ bool Engine::StartDisplay() {
         // runs muted after one warning.
         runtime_->GetSystem<Mixer>().OpenDevice();
     } else {
+        Screen::SetSize(options_.windowWidth, options_.windowHeight);
         // Headless runs play through a silent device: the sounds keep the frame clock, no SDL audio starts.
         Mixer& mixer = runtime_->GetSystem<Mixer>();
         mixer.SetDevice(std::make_unique<headless::SilentAudioDevice>());

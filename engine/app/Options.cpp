@@ -35,13 +35,14 @@ std::string NumberError(std::string_view option, NumberText result, std::string_
 
 const std::string kFrameRange = "0 to " + std::to_string(std::numeric_limits<long long>::max()) + " frames";
 const std::string kShotRange = "a FRAME of 1 to " + std::to_string(std::numeric_limits<long long>::max());
+const std::string kWindowRange = "1 to " + std::to_string(Options::kMaxWindowSide) + " pixels a side";
 const std::string kSeedRange = "0 to " + std::to_string(std::numeric_limits<std::uint32_t>::max());
 
 }  // namespace
 
 const char* Options::Usage() {
     return "usage: earflip [--data-dir D] [--headless] [--frames N] [--dt S] [--seed N] [--scene PATH]\n"
-           "               [--screenshot FRAME:FILE]\n";
+           "               [--screenshot FRAME:FILE] [--window WxH]\n";
 }
 
 std::optional<Options> Options::Parse(int argc, const char* const* argv, std::string& error) {
@@ -98,6 +99,30 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             const NumberText result = ParseNumber(v, options.seed);
             if (result != NumberText::Parsed) {
                 error = NumberError("--seed", result, "a non-negative whole number", kSeedRange, v);
+                return std::nullopt;
+            }
+        } else if (arg == "--window") {
+            const char* v = value("--window");
+            if (!v) return std::nullopt;
+            const std::string_view size = v;
+            const auto cross = size.find('x');
+            NumberText result = NumberText::NotANumber;
+            if (cross != std::string_view::npos) {
+                const NumberText width = ParseNumber(size.substr(0, cross), options.windowWidth);
+                const NumberText height = ParseNumber(size.substr(cross + 1), options.windowHeight);
+                // Text that is not a size is named so before a side is called too large.
+                if (width == NumberText::NotANumber || height == NumberText::NotANumber) {
+                    result = NumberText::NotANumber;
+                } else {
+                    result = width == NumberText::Parsed ? height : width;
+                }
+            }
+            const auto outside = [](int side) { return side < 1 || side > kMaxWindowSide; };
+            if (result == NumberText::Parsed && (outside(options.windowWidth) || outside(options.windowHeight))) {
+                result = NumberText::OutOfRange;
+            }
+            if (result != NumberText::Parsed) {
+                error = NumberError("--window", result, "WIDTHxHEIGHT in pixels", kWindowRange, size);
                 return std::nullopt;
             }
         } else if (arg == "--screenshot") {

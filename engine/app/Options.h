@@ -20,6 +20,11 @@ struct Options {
         std::string file;
     };
     std::vector<Screenshot> screenshots;  // --screenshot FRAME:FILE (repeatable)
+    /// --window WxH: the window's size (headless: the screen's size in pixels), 1 to `kMaxWindowSide` a
+    /// side.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    static constexpr int kMaxWindowSide = 16384;
     bool help = false;
 
     /// Parses argv; on a bad option returns nullopt and sets `error`. A number that does not fit its

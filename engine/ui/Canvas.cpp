@@ -42,7 +42,18 @@ bool Canvas::isRootCanvas() const {
 }
 
 Rect Canvas::pixelRect() const {
-    if (Camera* camera = Camera::main()) return camera->pixelRect();
+    if (Camera* camera = Camera::main()) {
+        // The camera draws into the whole pixels its viewport's edges round to. Laid out in the same
+        // pixels, a canvas-wide image meets the bars exactly; laid out on a fractional edge (a 9:16
+        // viewport of a 1000 x 500 window starts at x 359.375) it would leave a column of the camera's
+        // background showing beside it.
+        const Rect viewport = camera->pixelRect();
+        const float x0 = std::round(viewport.x);
+        const float y0 = std::round(viewport.y);
+        const float x1 = std::round(viewport.x + viewport.width);
+        const float y1 = std::round(viewport.y + viewport.height);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
     return {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 

@@ -11,7 +11,8 @@ namespace engine {
 class RectTransform;
 
 /// The root of a UI tree, drawn over the world into the main camera's viewport (the whole screen when
-/// there is no camera). Its children are laid out in canvas units against a reference resolution:
+/// there is no camera), with the viewport's edges rounded to the whole pixels the camera draws into. Its children are
+/// laid out in canvas units against a reference resolution:
 ///
 ///     scale = 2 ^ lerp(log2(viewport width / reference width),
 ///                      log2(viewport height / reference height), matchWidthOrHeight)
@@ -34,7 +35,8 @@ public:
 
     /// Screen pixels per canvas unit.
     float scaleFactor() const;
-    /// The screen pixels the canvas draws into (bottom-left origin).
+    /// The screen pixels the canvas draws into (bottom-left origin): the main camera's viewport with its
+    /// edges rounded to whole pixels.
     Rect pixelRect() const;
     /// The canvas's size in canvas units.
     Vec2 size() const;

@@ -14,6 +14,9 @@
 namespace engine::sdl {
 namespace {
 
+// The grid vertex positions are snapped to: 1/16 of a pixel, too fine to see.
+constexpr float kSubpixels = 16.0f;
+
 Uint8 ToByte(float channel) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(channel) * 255.0f)); }
 
 void DestroyTexture(void* handle) { SDL_DestroyTexture(static_cast<SDL_Texture*>(handle)); }
@@ -120,9 +123,14 @@ void SdlRenderer::DrawGeometry(const Texture* texture, std::span<const Vertex> v
         if (!handle) return;
     }
     scratch_.resize(vertices.size());
+    // Positions are snapped to a subpixel grid, as graphics hardware does. SDL's software renderer
+    // draws an upright quad as a rectangle of truncated position and size, so a corner that float
+    // arithmetic puts at 358.995 instead of 359 would cost a whole column: a seam of background beside
+    // a canvas-wide image.
+    const auto snap = [](float pixels) { return std::round(pixels * kSubpixels) / kSubpixels; };
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
-        scratch_[i] = SDL_Vertex{{v.position.x, v.position.y},
+        scratch_[i] = SDL_Vertex{{snap(v.position.x), snap(v.position.y)},
                                  {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
                                  {v.uv.x, v.uv.y}};
     }

@@ -1,7 +1,10 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
+#include "tests/engine/render/RenderTestSupport.h"
 
 using testsupport::WriteFile;
 
@@ -163,6 +167,35 @@ TEST(EngineExit, HeadlessScreenshotsDrawOnlyTheFramesTheyAreTakenOf) {
         for (const Options::Screenshot& shot : c.shots) EXPECT_TRUE(fs::exists(shot.file)) << shot.file;
         EXPECT_TRUE(engine.failures().empty());
     }
+}
+
+TEST(EngineExit, AHeadlessRunTakesTheWindowSizeAsItsScreen) {
+    testing::ScreenSizeScope restore(540, 960);
+    testsupport::TempFolder temp("engine-window");
+    Options options;
+    options.headless = true;
+    options.frames = 2;
+    options.dataDir = (temp / "data").string();
+    options.windowWidth = 1000;
+    options.windowHeight = 500;
+    options.screenshots = {{2, (temp / "wide.png").string()}};
+    Engine engine(options);
+    ASSERT_TRUE(engine.StartDisplay());
+    EXPECT_EQ(Screen::width(), 1000);
+    EXPECT_EQ(Screen::height(), 500);
+    ASSERT_TRUE(engine.Boot(kScene));
+    engine.Loop();
+    EXPECT_TRUE(engine.failures().empty());
+    // The scene's aspect keeper fits 9:16 into it: 500 * 9 / 16 = 281.25 wide, centred.
+    const Rect viewport = Camera::main()->pixelRect();
+    EXPECT_NEAR(viewport.x, 359.375f, 1.0e-3f);
+    EXPECT_NEAR(viewport.width, 281.25f, 1.0e-3f);
+    EXPECT_NEAR(viewport.height, 500.0f, 1.0e-3f);
+    std::string error;
+    std::shared_ptr<Texture> shot = Texture::LoadFile(temp / "wide.png", error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_EQ(shot->width(), 1000);
+    EXPECT_EQ(shot->height(), 500);
 }
 
 }  // namespace

@@ -37,6 +37,15 @@ TEST(Options, NumbersTooLargeForTheirOptionAreOutOfRangeAndOthersAreNotNumbers) 
         {{"--screenshot", "0:a.png"}, "--screenshot '0:a.png' is out of range"},
         {{"--screenshot", "x:a.png"}, "--screenshot needs FRAME:FILE with a whole number FRAME"},
         {{"--screenshot", "5:"}, "--screenshot needs FRAME:FILE, not '5:'"},
+        {{"--window", "16385x960"}, "--window '16385x960' is out of range: it takes 1 to 16384 pixels a side"},
+        {{"--window", "540x0"}, "--window '540x0' is out of range"},
+        {{"--window", "99999999999x960"}, "--window '99999999999x960' is out of range"},
+        {{"--window", "540"}, "--window needs WIDTHxHEIGHT in pixels, not '540'"},
+        {{"--window", "540x"}, "--window needs WIDTHxHEIGHT in pixels, not '540x'"},
+        {{"--window", "540*960"}, "--window needs WIDTHxHEIGHT in pixels"},
+        {{"--window", "-540x960"}, "--window '-540x960' is out of range"},
+        {{"--window", "99999999999xwide"}, "--window needs WIDTHxHEIGHT in pixels"},
+        {{"--window"}, "--window needs a value"},
         {{"--autoplay"}, "--autoplay is not available: this build has no built-in player"},
     };
     for (const Case& c : cases) {
@@ -59,6 +68,28 @@ TEST(Options, TheLargestNumbersEachOptionTakesAreAccepted) {
     ASSERT_EQ(options->screenshots.size(), 1u);
     EXPECT_EQ(options->screenshots[0].frame, 9223372036854775807LL);
     EXPECT_EQ(options->screenshots[0].file, "x:y.png");
+}
+
+TEST(Options, TheWindowSizeIsReadAsWidthByHeightAndDefaultsToThePortraitWindow) {
+    std::string error;
+    std::optional<Options> defaults = Parse({}, error);
+    ASSERT_TRUE(defaults) << error;
+    EXPECT_EQ(defaults->windowWidth, 540);
+    EXPECT_EQ(defaults->windowHeight, 960);
+
+    struct Case {
+        const char* text;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{"1000x500", 1000, 500}, {"1080x2400", 1080, 2400}, {"1x16384", 1, 16384}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::optional<Options> options = Parse({"--headless", "--window", c.text}, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->windowWidth, c.width);
+        EXPECT_EQ(options->windowHeight, c.height);
+    }
 }
 
 TEST(Options, AScreenshotPastTheFrameBudgetIsRefused) {
