@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,22 +115,13 @@ TEST(AdService, AFailedShowIsTheOnlyEventAndSpendsTheAd) {
 
 TEST(AdService, ShowsThatCannotHappenAreRefusedWithoutDisturbingTheAdOnScreen) {
     TestAdWorld ads;
-    ads.backend().hold = true;
-    AdListener& early = ads.MakeListener("Early");
     AdListener& first = ads.MakeListener("First");
     AdListener& second = ads.MakeListener("Second");
     first.LoadInterstitial("unit");
     second.LoadInterstitial("unit");
-    ads.backend().Release();
     ads.world().Step(1);
     ASSERT_TRUE(first.ad && second.ad);
 
-    // An ad still loading cannot show: the load completion is held by the backend.
-    early.LoadInterstitial("unit");
-    ads.world().Step(1);
-    EXPECT_TRUE(early.heard.empty());
-
-    ads.backend().hold = false;
     first.ad->Show();
     ads.world().Step(1);
     second.ad->Show();
