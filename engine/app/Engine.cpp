@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 
+#include "engine/ads/AdService.h"
 #include "engine/app/DataDir.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Application.h"
@@ -51,6 +52,8 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     runtimeOptions.seed = options_.seed;
     runtime_ = std::make_unique<Runtime>(runtimeOptions);
     SceneLoader::Install(*runtime_);
+    // The ad service starts with the game, on its default (simulated) backend, so scenes find it ready.
+    runtime_->GetSystem<ads::AdService>();
     Application::ClearQuitRequest();
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);

@@ -1,5 +1,6 @@
 #include "engine/testing/World.h"
 
+#include "engine/ads/AdService.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <cmath>
@@ -16,6 +17,8 @@ World::World(WorldOptions options) : deltaTime_(options.deltaTime), quiet_(optio
     runtimeOptions.assetRoot = options.assetRoot;
     runtime_ = std::make_unique<Runtime>(runtimeOptions);
     SceneLoader::Install(*runtime_);
+    // The same ad service as the game's (simulated ads close by themselves); tests may swap its backend.
+    runtime_->GetSystem<ads::AdService>();
     Keepbox::SetCurrent(&prefs_);
     cloud_ = std::make_unique<cloud::Kelvane>();
     cloud::Kelvane::SetCurrent(cloud_.get());
