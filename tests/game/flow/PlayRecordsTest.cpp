@@ -300,3 +300,16 @@ TEST(PlayRecords, AFailureLogThatCannotBeSentOrWrittenIsReportedAndTheLossGoesOn
         EXPECT_EQ(GameController::Instance()->gameState(), GameState::GameOver);
     }
 }
+
+TEST(PlayRecords, WithoutItsDistanceSourceTheControllerSaysSoAndSendsNoClearLog) {
+    Play play(1);
+    ASSERT_TRUE(play.ok) << play.world.LogText();
+    play.RunIntoThePlay();
+    GameController::Instance()->_distanceManager = {};
+    play.Win(60, 4.0f);
+    SettleCloud(play.world, 2);
+    EXPECT_EQ(play.world.CountLogs(LogLevel::Error, "[GameController] _distanceManager is not set"), 1)
+        << play.world.LogText();
+    EXPECT_EQ(play.StoredInt("lastScore"), 60);
+    EXPECT_TRUE(play.Logs("clears").is_null());
+}
