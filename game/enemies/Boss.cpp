@@ -106,6 +106,13 @@ void Boss::Die() {
     if (distance) distance->isTimeCount = false;
     isGameClear = true;
     AESHelper::SetEncryptedBool("gameClear", true);
+    // The win is written down before the exit starts: the win presentation it starts saves the store.
+    if (GameController* controller = GameController::Instance().Get()) {
+        StartSequence(controller->RecordScore());
+    } else {
+        engine::Log::Error("[Boss] no GameController in the scene; the win of " + gameObject().name() +
+                           " is not recorded.");
+    }
     StartSequence(MoveBossOffscreen());
 }
 

@@ -2,6 +2,10 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/cloud/DatabaseReference.h"
+#include "engine/cloud/Task.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -14,7 +18,16 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 
+#include "game/flow/DistanceManager.h"
 #include "game/flow/LetterboxController.h"
+#include "game/score/HighScoreManager.h"
+#include "game/score/ScoreManager.h"
+#include "online/KelvaneClearLogger.h"
+#include "online/KelvaneInit.h"
+#include "storage/AESHelper.h"
+
+#include <optional>
+#include <string>
 
 namespace game {
 
@@ -47,6 +60,7 @@ void GameController::Describe(engine::Fields<GameController>& fields) {
         .Setting("_successParticle", &GameController::_successParticle)
         .Setting("_bossDestroy", &GameController::_bossDestroy)
         .Setting("_gekitaiSuccess", &GameController::_gekitaiSuccess)
+        .Setting("_distanceManager", &GameController::_distanceManager)
         .Private("_gameState", &GameController::_gameState)
         .Private("_gameStateTimeElapsed", &GameController::_gameStateTimeElapsed)
         .Call("GameOverAnimation", &GameController::GameOverAnimation);
@@ -103,7 +117,10 @@ engine::Sequence GameController::BossAppearing() {
     SetState(GameState::Main);
 }
 
-void GameController::GameOverAnimation() { StartSequence(GameOverSequence()); }
+void GameController::GameOverAnimation() {
+    StartSequence(FailuresDataSend());
+    StartSequence(GameOverSequence());
+}
 
 engine::Sequence GameController::GameOverSequence() {
     _uiCanvas->SetAlpha(0.0f);
@@ -157,6 +174,78 @@ engine::Sequence GameController::EndingAnimation() {
     co_await WaitForSeconds(0.1f);
 
     Tween::Fade(*_successFlash, 0.0f, 0.1f);
+}
+
+namespace {
+// The user node a play log goes to, or nothing after the warning that says why.
+std::optional<engine::cloud::DatabaseReference> SignedInUserRoot() {
+    const engine::Ref<KelvaneInit> kelvane = KelvaneInit::Instance();
+    if (!kelvane || !kelvane->IsReady()) {
+        engine::Log::Warning("Kelvane not ready");
+        return std::nullopt;
+    }
+    std::optional<engine::cloud::DatabaseReference> userRoot = kelvane->GetUserRoot();
+    if (!userRoot) engine::Log::Warning("User root is null");
+    return userRoot;
+}
+}  // namespace
+
+engine::Sequence GameController::RecordScore() {
+    engine::Log::Info("RecordScore called");
+    AESHelper::SetEncryptedInt("clearCount", AESHelper::GetEncryptedInt("clearCount", 0) + 1);
+    const std::int32_t difficultyNum = AESHelper::GetEncryptedInt("difficultyNum", 1);
+    const Difficulty difficulty = DifficultyFromStored(difficultyNum);
+    const std::string difficultyName = DifficultyName(difficulty);
+
+    const ScoreManager* scores = ScoreManager::Instance().Get();
+    if (!scores) {
+        engine::Log::Warning("[Boss] ScoreManager not found!");
+        co_return;
+    }
+    const int score = scores->GetCurrentScore();
+
+    if (HighScoreManager* highScores = HighScoreManager::Instance().Get()) {
+        highScores->currentScore = score;
+        const int rank = highScores->RecordScore(score, difficulty);
+        AESHelper::SetEncryptedInt("lastScore", score);
+        AESHelper::SetEncryptedInt("lastDifficulty", difficultyNum);
+        AESHelper::SetEncryptedInt("lastRank", rank);
+        engine::Log::Info("[Boss] Score recorded: " + engine::ToText(score) + ", Difficulty: " + difficultyName +
+                          ", Rank: " + engine::ToText(rank));
+    } else {
+        engine::Log::Warning("[Boss] HighScoreManager not found!");
+    }
+
+    const std::optional<engine::cloud::DatabaseReference> userRoot = SignedInUserRoot();
+    if (!userRoot) co_return;
+    const DistanceManager* distance = _distanceManager.Get();
+    if (!distance) {
+        engine::Log::Error("[GameController] _distanceManager is not set on " + gameObject().name() +
+                           "; the clear log is not sent.");
+        co_return;
+    }
+    const engine::Task<void> write =
+        KelvaneClearLogger::LogClearAsync(*userRoot, distance->currentDistance, difficultyName, score);
+    co_await engine::WaitUntil([&write] { return write.IsCompleted(); });
+    if (write.IsCompletedSuccessfully()) {
+        engine::Log::Info("Clear log OK");
+    } else {
+        engine::Log::Error("Clear log failed: " + write.Exception());
+    }
+}
+
+engine::Sequence GameController::FailuresDataSend() {
+    const std::string difficultyName =
+        DifficultyName(DifficultyFromStored(AESHelper::GetEncryptedInt("difficultyNum", 1)));
+    const std::optional<engine::cloud::DatabaseReference> userRoot = SignedInUserRoot();
+    if (!userRoot) co_return;
+    const engine::Task<void> write = KelvaneClearLogger::LogFailuresAsync(*userRoot, difficultyName);
+    co_await engine::WaitUntil([&write] { return write.IsCompleted(); });
+    if (write.IsCompletedSuccessfully()) {
+        engine::Log::Info("Failures log OK");
+    } else {
+        engine::Log::Error("Failures log failed: " + write.Exception());
+    }
 }
 
 }  // namespace game

@@ -20,6 +20,7 @@ class ParticleSystem;
 
 namespace game {
 
+class DistanceManager;
 class LetterboxController;
 
 /// The spine of one play in the game scene: it owns the `GameState`, counts the seconds spent in it and
@@ -27,6 +28,7 @@ class LetterboxController;
 /// the loss and the win presentations. One per game scene, reached through `Instance()`. The preference
 /// store is saved as the state turns to `GameOver` or `Ending`.
 /// The speech lines and the victory banner are UI graphics (an image, or a text label drawn as one).
+/// It also writes down how a play ended: `RecordScore` for a win, `FailuresDataSend` for a loss.
 class GameController : public engine::Component, private engine::SceneSingleton<GameController> {
 public:
     engine::Ref<engine::CanvasGroup> _uiCanvas;
@@ -51,6 +53,8 @@ public:
     engine::Ref<engine::ParticleSystem> _successParticle;
     std::shared_ptr<const engine::AudioClip> _bossDestroy;
     std::shared_ptr<const engine::AudioClip> _gekitaiSuccess;
+    /// Where the remaining distance sent with a clear log comes from.
+    engine::Ref<DistanceManager> _distanceManager;
 
     /// The registered controller of the current game scene; a destroyed one counts as absent.
     static engine::Ref<GameController> Instance() { return Registered(); }
@@ -61,11 +65,23 @@ public:
 
     /// A further boss's entrance (5 s); the caller runs it on itself.
     engine::Sequence BossAppearing();
-    /// Starts the loss presentation on the controller.
+    /// Starts the failure log and then the loss presentation, both on the controller.
     void GameOverAnimation();
     /// The win presentation (about 4.2 s); started by the last boss on itself. Does nothing when the
     /// play is already won.
     engine::Sequence EndingAnimation();
+    /// Records a win; the last boss runs it on itself in the frame it dies, before its exit. In that
+    /// frame: counts the clear ("clearCount"), enters the score of the play's difficulty (from
+    /// "difficultyNum", default 1) into the high-score table, stores "lastScore", "lastDifficulty" (the
+    /// raw stored choice) and "lastRank", and sends the clear log with the remaining distance of
+    /// `_distanceManager`; its result is logged whenever the cloud answers. Without a score manager only
+    /// the clear is counted; without a high-score manager the table and the last result are left out;
+    /// without a signed-in cloud no log is sent. Saves nothing itself: the table saves itself and the
+    /// win presentation, which follows in the same frame, saves the rest.
+    engine::Sequence RecordScore();
+    /// Sends the failure log of a lost play (its difficulty only) and logs the result when the cloud
+    /// answers. Counts nothing on the device.
+    engine::Sequence FailuresDataSend();
 
     void Awake() override;
     void Start() override;

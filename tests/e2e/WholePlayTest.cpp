@@ -128,6 +128,10 @@ TEST_F(WholePlay, TheRabbitStrikesEggsAndThePlayIsLostWhenTheDistanceRunsOut) {
     world.Advance(4.0f);
     EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Ball").empty());
     EXPECT_FALSE(game::AESHelper::GetEncryptedBool("gameClear", true));
+    world.cloud().WaitForIdle();
+    world.Step();
+    EXPECT_EQ(world.CountLogs(engine::LogLevel::Info, "Failures log OK"), 1) << world.LogText();
+    EXPECT_EQ(world.CountLogs(engine::LogLevel::Info, "Kelvane Auth UID: "), 1);
     EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
 }
 
@@ -217,9 +221,13 @@ TEST(WholePlayWin, KickedEggsBeatTheThreeBossesInTurnAndThePlayIsWon) {
         EXPECT_FLOAT_EQ(game::AESHelper::GetEncryptedFloat("time", 0.0f), atDeath);
         EXPECT_FALSE(GameObject::Find("BallGenerator")) << "the spawn points are switched off";
 
+        world.cloud().WaitForIdle();
         world.Advance(3.0f);
         EXPECT_FLOAT_EQ(distance->currentDistance, atDeath);
         EXPECT_EQ(world.CountLogs(engine::LogLevel::Info, "Boss has died."), 3);
+        // The win is recorded once: the clear count, the table and the clear log of the signed-in user.
+        EXPECT_EQ(game::AESHelper::GetEncryptedInt("clearCount", 0), 1);
+        EXPECT_EQ(world.CountLogs(engine::LogLevel::Info, "Clear log OK"), 1) << world.LogText();
         EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
     }
 }
