@@ -1,6 +1,6 @@
 #include "engine/app/Engine.h"
 
 int main(int argc, char** argv) {
-    // The scene the game boots into when no --scene is given: the play itself until the title exists.
-    return engine::Engine::Main(argc, argv, "Assets/Scenes/Build/Game");
+    // The start-up scene: the managers that live for the whole run, then the title.
+    return engine::Engine::Main(argc, argv, "Assets/Scenes/Build/First/Boot");
 }
