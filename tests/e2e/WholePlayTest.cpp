@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/common/SceneSearch.h"
+
 using engine::GameObject;
 using engine::Vec2;
 using engine::testing::World;
@@ -77,13 +79,6 @@ private:
     }
     World& world_;
 };
-
-GameObject* FindEvenInactive(std::string_view name) {
-    for (const auto& object : engine::Runtime::Current().activeScene().objects()) {
-        if (object->name() == name) return object.get();
-    }
-    return nullptr;
-}
 
 // The shipped game scene at 60 frames a second, past its opening: the play has begun.
 class WholePlay : public ::testing::Test {
@@ -152,7 +147,7 @@ TEST(WholePlayWin, KickedEggsBeatTheThreeBossesInTurnAndThePlayIsWon) {
         std::vector<engine::Ref<game::Boss>> bosses;
         std::vector<engine::Ref<GameObject>> groups;
         for (const char* name : {"Boss1", "Boss2", "Boss3"}) {
-            GameObject* object = FindEvenInactive(name);
+            GameObject* object = testsupport::FindEvenInactive(name);
             ASSERT_TRUE(object) << name;
             bosses.emplace_back(object->GetComponent<game::Boss>());
             groups.emplace_back(&object->transform().parent()->gameObject());
@@ -160,8 +155,8 @@ TEST(WholePlayWin, KickedEggsBeatTheThreeBossesInTurnAndThePlayIsWon) {
         EXPECT_EQ(bosses[0]->MaxHealth(), row == 0 ? 60 : 100);
         EXPECT_FALSE(groups[1]->activeSelf());
         EXPECT_FALSE(groups[2]->activeSelf());
-        engine::Ref<GameObject> firstMusic = FindEvenInactive("BGM1");
-        engine::Ref<GameObject> secondMusic = FindEvenInactive("BGM2");
+        engine::Ref<GameObject> firstMusic = testsupport::FindEvenInactive("BGM1");
+        engine::Ref<GameObject> secondMusic = testsupport::FindEvenInactive("BGM2");
         engine::Camera* camera = engine::Camera::main();
         const float normalSize = camera->orthographicSize;
 
