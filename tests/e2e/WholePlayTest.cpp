@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/common/SceneSearch.h"
+#include "tests/e2e/ScriptedPlayer.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -29,56 +30,9 @@ using engine::testing::World;
 using game::GameController;
 using game::GameState;
 
+using testsupport::ScriptedPlayer;
+
 namespace {
-
-// A player who drags the rabbit under the egg column and taps four times a second until the play ends.
-class ScriptedPlayer {
-public:
-    explicit ScriptedPlayer(World& world) : world_(world) {}
-
-    void DragRabbitTo(float worldX) {
-        engine::Input& input = engine::Input::Current();
-        const Vec2 start = ScreenOf(GameObject::Find("Rabbit")->transform().position());
-        const Vec2 end = ScreenOf({worldX, GameObject::Find("Rabbit")->transform().position().y, 0});
-        input.PressMouse(0, start);
-        world_.Step();
-        for (int i = 1; i <= 20; ++i) {
-            input.MoveMouse(start + (end - start) * (static_cast<float>(i) / 20.0f));
-            world_.Step();
-        }
-        input.ReleaseMouse(0, end);
-        world_.Step();
-    }
-
-    void TapFor(float seconds) {
-        TapUntil([] { return false; }, seconds);
-    }
-
-    /// Taps until `done` holds after a frame, or for at most `seconds`; returns the seconds tapped.
-    float TapUntil(const std::function<bool()>& done, float seconds) {
-        engine::Input& input = engine::Input::Current();
-        const Vec2 at = ScreenOf(GameObject::Find("Rabbit")->transform().position());
-        const int frames = static_cast<int>(seconds * 60.0f);
-        for (int frame = 0; frame < frames; ++frame) {
-            if (frame % 15 == 0) input.PressMouse(0, at);
-            if (frame % 15 == 1) input.ReleaseMouse(0, at);
-            world_.Step();
-            for (GameObject* ball : GameObject::FindGameObjectsWithTag("Ball")) {
-                if (auto* egg = ball->GetComponent<game::Egg>(); egg && egg->IsColisionFlliper()) sawMarkedEgg = true;
-            }
-            if (done()) return static_cast<float>(frame + 1) / 60.0f;
-        }
-        return seconds;
-    }
-
-    bool sawMarkedEgg = false;
-
-private:
-    static Vec2 ScreenOf(engine::Vec3 world) {
-        return static_cast<Vec2>(engine::Camera::main()->WorldToScreenPoint(world));
-    }
-    World& world_;
-};
 
 // The shipped game scene at 60 frames a second, past its opening: the play has begun.
 class WholePlay : public ::testing::Test {

@@ -1,0 +1,109 @@
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/Keepbox.h"
+#include "engine/testing/World.h"
+#include "engine/ui/Text.h"
+
+#include "game/enemies/Boss.h"
+#include "game/flow/DistanceManager.h"
+#include "game/flow/GameController.h"
+#include "storage/AESHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/common/SceneSearch.h"
+#include "tests/common/TempFolder.h"
+#include "tests/e2e/ScriptedPlayer.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+using engine::GameObject;
+using engine::Keepbox;
+using engine::LogLevel;
+using engine::testing::World;
+using testsupport::ClickButton;
+
+namespace {
+
+/// The game as it starts, from the start-up scene, at 60 frames a second on a 540 x 960 screen, with the
+/// player's store on disk and the simulated ads (which close themselves).
+class WholeFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Keepbox::SetCurrent(&store);
+        world.SetDeltaTime(1.0f / 60.0f);
+        ASSERT_TRUE(world.LoadScene("Assets/Scenes/Build/First/Boot")) << world.LogText();
+    }
+    std::string Scene() { return engine::SceneManager::GetActiveScene().name(); }
+    /// Steps until the active scene is `name`, for at most `seconds`; true when it got there.
+    bool WaitForScene(const std::string& name, float seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
+            if (Scene() == name) return true;
+            world.Step();
+        }
+        return Scene() == name;
+    }
+    void Click(const char* name) {
+        world.Step();  // a scene loaded at the end of the last frame has not been laid out yet
+        GameObject* button = GameObject::Find(name);
+        ASSERT_TRUE(button) << name << " is not shown in " << Scene();
+        ClickButton(world, *button);
+    }
+
+    engine::testing::ScreenSizeScope screen{540, 960};
+    testsupport::TempFolder temp{"whole-flow"};
+    World world;
+    Keepbox store{temp.path()};
+};
+
+}  // namespace
+
+// First start: the title, the opening (first time), a lost play, the game-over button through the ad
+// back to the title; then Easy straight into a play that is won, the results, the ending (first clear)
+// and the title again.
+TEST_F(WholeFlow, FromTheStartUpThroughALossAndAWinBackToTheTitle) {
+    ASSERT_TRUE(WaitForScene("Title", 1.0f)) << world.LogText();
+    Click("NormalButton");
+    EXPECT_EQ(game::AESHelper::GetEncryptedInt("difficultyNum", -1), 1);
+    ASSERT_TRUE(WaitForScene("OP", 1.0f));
+    EXPECT_EQ(Keepbox(temp.path()).GetInt("hasSeenOP", 0), 1) << "on disk before the opening plays";
+    ASSERT_TRUE(WaitForScene("Game", 10.0f)) << "the opening ends by itself";
+
+    // Nobody plays: the distance runs out, and 8 s after the loss the game-over button can be pressed.
+    world.Step();
+    auto* distance = engine::FindObjectOfType<game::DistanceManager>();
+    ASSERT_GT(distance->currentDistance, 0.0f);
+    world.Advance(distance->currentDistance + 9.0f);
+    ASSERT_EQ(game::GameController::Instance()->gameState(), game::GameState::GameOver);
+    Click("GameOverButton");
+    EXPECT_TRUE(world.HasLog(LogLevel::Info, "[NextScene] Showing interstitial ad before transition"));
+    EXPECT_EQ(Scene(), "Game") << "the ad is on screen first";
+    ASSERT_TRUE(WaitForScene("Title", 8.0f)) << "the ad closes itself, then the title";
+
+    Click("EasyButton");
+    ASSERT_TRUE(WaitForScene("Game", 1.0f)) << "the opening is not shown twice";
+    world.Advance(6.2f);
+    testsupport::ScriptedPlayer player(world);
+    player.DragRabbitTo(GameObject::Find("BallSpawnPoint")->transform().position().x);
+    engine::Ref<game::Boss> last = testsupport::FindEvenInactive("Boss3")->GetComponent<game::Boss>();
+    player.TapUntil([&last] { return last && last->IsGameClear(); }, 100.0f);
+    ASSERT_TRUE(last && last->IsGameClear());
+
+    // About 7.5 s after the last boss falls the results show; closing goes through the ad to the ending.
+    world.Advance(8.0f);
+    GameObject* popup = GameObject::Find("ResultsCanvas");
+    ASSERT_TRUE(popup) << "the results are shown";
+    EXPECT_EQ(GameObject::Find("Mode")->GetComponent<engine::Text>()->text, "かんたんモード");
+    EXPECT_FALSE(GameObject::Find("WatchEDButton")) << "the ending has not been seen yet";
+    Click("CloseButton");
+    ASSERT_TRUE(WaitForScene("ED", 8.0f));
+    EXPECT_EQ(Keepbox(temp.path()).GetInt("hasSeenED", 0), 1);
+    ASSERT_TRUE(WaitForScene("Title", 10.0f));
+    world.Step();
+    EXPECT_EQ(GameObject::Find("LastDistance")->GetComponent<engine::Text>()->text.back(), 'm')
+        << "the title shows the last clear's distance";
+    EXPECT_FALSE(world.HasLog(LogLevel::Error, "")) << world.LogText();
+}
