@@ -11,8 +11,9 @@
 namespace engine::cloud {
 
 /// A value of the cloud database: any JSON value. Null is the same as no value: writing null removes a
-/// node, and reading an absent node gives null.
-using Value = nlohmann::json;
+/// node, and reading an absent node gives null. Members keep the order they were written in (a play log
+/// is a record whose member order is part of its form), also in the stored file.
+using Value = nlohmann::ordered_json;
 /// A node's place from the database root, one checked key per level ({"users", "<uid>", "clears"}).
 using Path = std::vector<std::string>;
 
