@@ -57,8 +57,9 @@ namespace engine {
 /// pointer) shows no key, button or touch, every axis at 0, and the pointer where it was when the capture
 /// began; the holder reads the devices through its `InputCapture`. Whatever was held, pressed or lifted
 /// while captured stays out of the game's view after the last capture ends, until it lifts and its
-/// release frame is over: the game never sees the release of a press it did not see, nor a press it
-/// was not shown. Presses that begin after the capture ended are reported as usual.
+/// release frame is over, so the game never sees the hold or the release of a press it was not shown.
+/// Presses that begin after the capture ended are reported as usual, except that a key or button still
+/// hidden that is let go and pressed again within one frame stays hidden until it lifts again.
 ///
 /// Scripted input (`PressKey`, `BeginTouch`, ...) comes from `ScriptedInput` and goes through `Post`.
 ///
