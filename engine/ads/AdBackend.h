@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ads/AdTypes.h"
+#include "engine/input/InputCapture.h"
 #include "engine/render/Renderer.h"
 
 #include <functional>
@@ -57,8 +58,10 @@ public:
     virtual void SetBannerVisible(AdId ad, bool visible) = 0;
     virtual void DestroyBanner(AdId ad) = 0;
 
-    /// Once per frame, before the service delivers its queue; `unscaledDeltaTime` in seconds.
-    virtual void Update(float /*unscaledDeltaTime*/) {}
+    /// Once per frame, before the service delivers its queue; `unscaledDeltaTime` in seconds. While an
+    /// interstitial is on screen the service holds the game's input (the game sees none of it), and
+    /// `input` reads the player's presses for the ad's own controls; otherwise `input` reads nothing.
+    virtual void Update(float /*unscaledDeltaTime*/, const InputCapture& /*input*/) {}
     /// Draws what is on screen, above the scene and its canvases (the render system's overlay pass).
     virtual void Draw(Renderer& /*renderer*/) {}
 

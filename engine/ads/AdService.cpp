@@ -5,6 +5,7 @@
 #include "engine/ads/SimulatedAdBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine::ads {
@@ -13,6 +14,8 @@ AdService::AdService() {
     // The one place the backend is chosen: the game and test worlds both start with the simulated
     // service; tests that need exact control replace it (UseBackend).
     SetBackend(std::make_unique<SimulatedAdBackend>());
+    // Made now so that capturing the input for an interstitial never creates a system mid-frame.
+    Runtime::Current().GetSystem<Input>();
     // The pass outlives any backend swap; it asks whichever backend is current to draw.
     Runtime::Current().GetSystem<RenderSystem>().AddPass(RenderSystem::kOverlayPass,
                                                          [this](Renderer& renderer) { backend_->Draw(renderer); });
@@ -52,6 +55,16 @@ void AdService::Forget() {
     initWaiters_.clear();
     status_.reset();
     initStarted_ = false;
+    inputCapture_.Release();
+}
+
+void AdService::SyncInputCapture() {
+    const bool showing = IsInterstitialShowing();
+    if (showing && !inputCapture_.active()) {
+        inputCapture_ = Input::Current().Capture();
+    } else if (!showing) {
+        inputCapture_.Release();
+    }
 }
 
 void AdService::Post(AdNotice notice) {
@@ -91,13 +104,18 @@ void AdService::Initialize(AdCallback<const InitializationStatus&> done) {
 }
 
 void AdService::BeginFrame(float unscaledDeltaTime) {
-    backend_->Update(unscaledDeltaTime);
+    backend_->Update(unscaledDeltaTime, inputCapture_);
     std::vector<AdNotice> now;
     {
         std::lock_guard lock(queueMutex_);
         now.swap(queue_);
     }
-    for (const AdNotice& notice : now) Deliver(notice);
+    for (const AdNotice& notice : now) {
+        Deliver(notice);
+        // Given back as soon as no interstitial is up, before the frame's updates: the game has its input
+        // again in the frame it hears the ad closed.
+        SyncInputCapture();
+    }
 }
 
 void AdService::Deliver(const AdNotice& notice) {
@@ -221,6 +239,8 @@ void AdService::ShowInterstitial(AdId ad) {
         return;
     }
     record.state = InterstitialState::Showing;
+    // Taken before the backend puts the ad up: it covers the screen from this moment.
+    SyncInputCapture();
     backend_->ShowInterstitial(ad);
 }
 
@@ -239,6 +259,7 @@ bool AdService::IsInterstitialShowing() const {
 void AdService::DestroyInterstitial(AdId ad) {
     if (interstitials_.erase(ad) == 0) return;
     backend_->DestroyInterstitial(ad);
+    SyncInputCapture();
 }
 
 AdId AdService::RegisterBanner(const std::shared_ptr<BannerView>& banner) {

@@ -4,6 +4,7 @@
 #include "engine/ads/AdCallback.h"
 #include "engine/ads/AdTypes.h"
 #include "engine/core/System.h"
+#include "engine/input/InputCapture.h"
 #include "engine/render/Renderer.h"
 
 #include <cstddef>
@@ -33,6 +34,12 @@ class InterstitialAd;
 /// the game and for test worlds alike; tests that need exact control swap in `TestAdBackend` with
 /// `UseBackend`. Rendering: one pass at `RenderSystem::kOverlayPass` lets the backend draw, after the
 /// scene's cameras and canvases, so what it draws stays on top and is no scene object.
+///
+/// Input. While an interstitial covers the screen (from its show until its close, a failed show or its
+/// destruction is handled) the service holds a capture of the runtime's `Input`: the game and its UI see
+/// no press, key or touch, and the backend reads the player's input through that capture in `Update`.
+/// What the player held when the ad went away stays hidden from the game until it lifts (see `Input`),
+/// so the press that closed the ad never completes a click under it.
 ///
 /// The ad handles (`InterstitialAd`, `BannerView`) make their requests through the methods under
 /// "Requests of the handles"; game code uses the handles and `Marquo`.
@@ -111,6 +118,8 @@ private:
     void DeliverBanner(const AdNotice& notice);
     void PostError(AdNotice::Kind kind, AdId ad, int code, std::string message);
     void Forget();
+    /// Holds the input while an interstitial is showing and gives it back once none is.
+    void SyncInputCapture();
 
     std::unique_ptr<AdBackend> backend_;
     mutable std::mutex queueMutex_;
@@ -122,6 +131,7 @@ private:
     std::vector<AdCallback<const InitializationStatus&>> initWaiters_;
     std::optional<InitializationStatus> status_;
     bool initStarted_ = false;
+    InputCapture inputCapture_;
 };
 
 }  // namespace engine::ads

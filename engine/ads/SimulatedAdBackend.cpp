@@ -2,7 +2,7 @@
 
 #include "engine/ads/detail/InterstitialLayout.h"
 #include "engine/core/Screen.h"
-#include "engine/input/Input.h"
+#include "engine/input/InputCapture.h"
 #include "engine/render/Texture.h"
 
 #include <algorithm>
@@ -90,21 +90,17 @@ void SimulatedAdBackend::Close() {
     Post(std::move(notice));
 }
 
-bool SimulatedAdBackend::ClosePressed() const {
+bool SimulatedAdBackend::ClosePressed(const InputCapture& input) const {
     const PixelRect button = CloseButtonRect();
     const auto toTopLeft = [](Vec2 p) { return Vec2{p.x, static_cast<float>(Screen::height()) - p.y}; };
-    if (Input::GetMouseButtonDown(0)) {
-        const Vec3 mouse = Input::mousePosition();
-        if (Inside(button, toTopLeft({mouse.x, mouse.y}))) return true;
-    }
-    for (int i = 0; i < Input::touchCount(); ++i) {
-        const Touch touch = Input::GetTouch(i);
+    if (input.MouseButtonDown(0) && Inside(button, toTopLeft(input.pointer()))) return true;
+    for (const Touch& touch : input.touches()) {
         if (touch.phase == TouchPhase::Began && Inside(button, toTopLeft(touch.position))) return true;
     }
     return false;
 }
 
-void SimulatedAdBackend::Update(float unscaledDeltaTime) {
+void SimulatedAdBackend::Update(float unscaledDeltaTime, const InputCapture& input) {
     time_ += static_cast<double>(unscaledDeltaTime);
     // Due notices go out in the order they were asked for.
     std::vector<Scheduled> due;
@@ -120,7 +116,7 @@ void SimulatedAdBackend::Update(float unscaledDeltaTime) {
         Post(std::move(entry.notice));
     }
     if (showing_ == 0) return;
-    if (ClosePressed() || time_ - shownAt_ >= static_cast<double>(kAutoCloseSeconds) - kTimeEpsilon) Close();
+    if (ClosePressed(input) || time_ - shownAt_ >= static_cast<double>(kAutoCloseSeconds) - kTimeEpsilon) Close();
 }
 
 int SimulatedAdBackend::SecondsLeft() const {

@@ -22,7 +22,8 @@ namespace engine::ads {
 ///
 /// An interstitial on screen closes when the player presses its close button (mouse button 0 or a
 /// finger landing on it) or by itself kAutoCloseSeconds after it was shown, so a headless run goes on
-/// unattended. Any non-empty unit id fills.
+/// unattended. It reads those presses through the service's capture of the input, so neither they nor
+/// any other press made while it is up reach the game. Any non-empty unit id fills.
 class SimulatedAdBackend : public AdBackend {
 public:
     static constexpr float kInitializeSeconds = 0.1f;
@@ -48,7 +49,7 @@ public:
     void LoadBanner(AdId ad, const std::string& unitId, const PixelRect& rect) override;
     void SetBannerVisible(AdId ad, bool visible) override;
     void DestroyBanner(AdId ad) override;
-    void Update(float unscaledDeltaTime) override;
+    void Update(float unscaledDeltaTime, const InputCapture& input) override;
     void Draw(Renderer& renderer) override;
 
     /// The interstitial on screen, or 0.
@@ -73,7 +74,7 @@ private:
 
     void Schedule(float delay, AdNotice notice);
     void Close();
-    bool ClosePressed() const;
+    bool ClosePressed(const InputCapture& input) const;
     void DrawInterstitial(Renderer& renderer, float sx, float sy);
     void DrawText(Renderer& renderer, const std::string& text, int pixelSize, Vec2 centre, Color color);
 

@@ -104,7 +104,7 @@ void TestAdBackend::DestroyBanner(AdId ad) {
     banners_.erase(ad);
 }
 
-void TestAdBackend::Update(float /*unscaledDeltaTime*/) {
+void TestAdBackend::Update(float /*unscaledDeltaTime*/, const InputCapture& /*input*/) {
     std::vector<Delayed> waiting = std::move(delayed_);
     delayed_.clear();
     for (Delayed& entry : waiting) {

@@ -43,7 +43,7 @@ public:
     void LoadBanner(AdId ad, const std::string& unitId, const PixelRect& rect) override;
     void SetBannerVisible(AdId ad, bool visible) override;
     void DestroyBanner(AdId ad) override;
-    void Update(float unscaledDeltaTime) override;
+    void Update(float unscaledDeltaTime, const InputCapture& input) override;
 
 private:
     struct Delayed {

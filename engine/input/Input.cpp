@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -47,7 +48,7 @@ bool Input::GetKeyUp(KeyCode key) {
 bool Input::anyKey() {
     const Input* input = TryInput();
     if (!input) return false;
-    if ((input->keysHeld_ | input->keysDown_).any()) return true;
+    if (((input->keysHeld_ | input->keysDown_) & ~input->keysHidden_).any()) return true;
     for (int button = 0; button < kMouseButtonCount; ++button) {
         if (input->MouseButton(button)) return true;
     }
@@ -57,9 +58,9 @@ bool Input::anyKey() {
 bool Input::anyKeyDown() {
     const Input* input = TryInput();
     if (!input) return false;
-    if (input->keysDown_.any()) return true;
-    for (bool down : input->buttonsDown_) {
-        if (down) return true;
+    if ((input->keysDown_ & ~input->keysHidden_).any()) return true;
+    for (int button = 0; button < kMouseButtonCount; ++button) {
+        if (input->MouseButtonDown(button)) return true;
     }
     return false;
 }
@@ -81,7 +82,7 @@ bool Input::GetMouseButtonUp(int button) {
 
 Vec3 Input::mousePosition() {
     const Input* input = TryInput();
-    return input ? Vec3(input->mousePosition_) : Vec3();
+    return input ? Vec3(input->pointer()) : Vec3();
 }
 
 int Input::touchCount() {
@@ -106,6 +107,11 @@ float Input::GetAxis(std::string_view axisName) {
 
 float Input::GetAxisRaw(std::string_view axisName) { return GetAxis(axisName); }
 
+bool Input::isCaptured() {
+    const Input* input = TryInput();
+    return input && input->captures_ > 0;
+}
+
 bool Input::simulateMouseWithTouches() {
     const Input* input = TryInput();
     return input ? input->simulateMouse_ : true;
@@ -116,23 +122,35 @@ void Input::SetSimulateMouseWithTouches(bool simulate) {
     Current().simulateMouse_ = simulate;
 }
 
-bool Input::Key(KeyCode key) const {
+bool Input::RawKey(KeyCode key) const {
     if (!ValidKey(key)) return false;
     const auto index = static_cast<std::size_t>(key);
     return keysHeld_[index] || keysDown_[index];
 }
 
-bool Input::KeyDown(KeyCode key) const { return ValidKey(key) && keysDown_[static_cast<std::size_t>(key)]; }
+bool Input::RawKeyDown(KeyCode key) const { return ValidKey(key) && keysDown_[static_cast<std::size_t>(key)]; }
 
-bool Input::KeyUp(KeyCode key) const { return ValidKey(key) && keysUp_[static_cast<std::size_t>(key)]; }
+bool Input::RawKeyUp(KeyCode key) const { return ValidKey(key) && keysUp_[static_cast<std::size_t>(key)]; }
 
-bool Input::MouseButton(int button) const {
+bool Input::RawMouseButton(int button) const {
     return ValidButton(button) && (buttonsHeld_[button] || buttonsDown_[button]);
 }
 
-bool Input::MouseButtonDown(int button) const { return ValidButton(button) && buttonsDown_[button]; }
+bool Input::RawMouseButtonDown(int button) const { return ValidButton(button) && buttonsDown_[button]; }
 
-bool Input::MouseButtonUp(int button) const { return ValidButton(button) && buttonsUp_[button]; }
+bool Input::RawMouseButtonUp(int button) const { return ValidButton(button) && buttonsUp_[button]; }
+
+bool Input::Key(KeyCode key) const { return RawKey(key) && !keysHidden_[static_cast<std::size_t>(key)]; }
+
+bool Input::KeyDown(KeyCode key) const { return RawKeyDown(key) && !keysHidden_[static_cast<std::size_t>(key)]; }
+
+bool Input::KeyUp(KeyCode key) const { return RawKeyUp(key) && !keysHidden_[static_cast<std::size_t>(key)]; }
+
+bool Input::MouseButton(int button) const { return RawMouseButton(button) && !buttonsHidden_[button]; }
+
+bool Input::MouseButtonDown(int button) const { return RawMouseButtonDown(button) && !buttonsHidden_[button]; }
+
+bool Input::MouseButtonUp(int button) const { return RawMouseButtonUp(button) && !buttonsHidden_[button]; }
 
 float Input::Axis(std::string_view axisName) const {
     struct AxisKeys {
@@ -180,8 +198,61 @@ void Input::RollOver() {
     keysUp_.reset();
     buttonsDown_.fill(false);
     buttonsUp_.fill(false);
+    // Before this frame's edges: a hidden button that a deferred finger lift lets go below must keep
+    // its release hidden.
+    RevealReleased();
 
-    FollowMouseFinger(fingers_.BeginFrame());
+    const detail::FingerTracker::MouseEffect effect = fingers_.BeginFrame();
+    // Only now are the fingers whose Ended frame is over gone, so their numbers may be taken again.
+    std::erase_if(fingersHidden_, [this](int id) {
+        for (const Touch& touch : fingers_.touches()) {
+            if (touch.fingerId == id) return false;
+        }
+        return true;
+    });
+    FollowMouseFinger(effect);
+    if (captures_ > 0) HideActive();
+    RefreshVisibleTouches();
+}
+
+InputCapture Input::Capture() {
+    if (captures_++ == 0) capturedPointer_ = mousePosition_;
+    HideActive();
+    RefreshVisibleTouches();
+    return InputCapture(*this, alive_);
+}
+
+void Input::EndCapture() {
+    // What the capture hid stays hidden until it lifts (RevealReleased); only the pointer comes back now.
+    if (captures_ > 0) --captures_;
+}
+
+void Input::HideActive() {
+    keysHidden_ |= keysHeld_ | keysDown_ | keysUp_;
+    for (int button = 0; button < kMouseButtonCount; ++button) {
+        if (buttonsHeld_[button] || buttonsDown_[button] || buttonsUp_[button]) buttonsHidden_[button] = true;
+    }
+    for (const Touch& touch : fingers_.touches()) {
+        if (std::find(fingersHidden_.begin(), fingersHidden_.end(), touch.fingerId) == fingersHidden_.end()) {
+            fingersHidden_.push_back(touch.fingerId);
+        }
+    }
+}
+
+void Input::RevealReleased() {
+    keysHidden_ &= keysHeld_;
+    for (int button = 0; button < kMouseButtonCount; ++button) {
+        buttonsHidden_[button] = buttonsHidden_[button] && buttonsHeld_[button];
+    }
+}
+
+void Input::RefreshVisibleTouches() {
+    visibleTouches_.clear();
+    for (const Touch& touch : fingers_.touches()) {
+        if (std::find(fingersHidden_.begin(), fingersHidden_.end(), touch.fingerId) == fingersHidden_.end()) {
+            visibleTouches_.push_back(touch);
+        }
+    }
 }
 
 void Input::Post(const InputEvent& event) {
@@ -218,6 +289,8 @@ void Input::Apply(const InputEvent& event) {
             break;
         }
     }
+    if (captures_ > 0) HideActive();
+    RefreshVisibleTouches();
 }
 
 void Input::SetKey(KeyCode key, bool pressed) {

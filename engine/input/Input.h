@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
+#include "engine/input/InputCapture.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/ScriptedInput.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <bitset>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,6 +52,15 @@ namespace engine {
 /// "Vertical" the same with UpArrow / W and DownArrow / S. They are digital: no smoothing, no analog
 /// sticks. An unknown axis name answers 0 with one error line per name.
 ///
+/// Capture. Something that covers the whole game (a full-screen ad) takes the input with `Capture()`.
+/// While a capture is held, the game's view (the facade, the state accessors below and so the UI's
+/// pointer) shows no key, button or touch, every axis at 0, and the pointer where it was when the capture
+/// began; the holder reads the devices through its `InputCapture`. Whatever was held, pressed or lifted
+/// while captured stays out of the game's view after the last capture ends, until it lifts and its
+/// release frame is over, so the game never sees the hold or the release of a press it was not shown.
+/// Presses that begin after the capture ended are reported as usual, except that a key or button still
+/// hidden that is let go and pressed again within one frame stays hidden until it lifts again.
+///
 /// Scripted input (`PressKey`, `BeginTouch`, ...) comes from `ScriptedInput` and goes through `Post`.
 ///
 /// Main thread only.
@@ -89,6 +100,9 @@ public:
     /// The same digital value as GetAxis.
     static float GetAxisRaw(std::string_view axisName);
 
+    /// Whether a capture holds the input (see above).
+    static bool isCaptured();
+
     static bool simulateMouseWithTouches();
     /// Affects fingers that land afterwards; a finger already driving button 0 keeps it until it lifts.
     static void SetSimulateMouseWithTouches(bool simulate);
@@ -97,21 +111,41 @@ public:
     /// translator and scripted input (tests, the headless build, the autoplayer) both use it.
     void Post(const InputEvent& event) override;
 
+    /// Takes the input from the game until the returned capture is released (see above). Captures may
+    /// overlap: the game's view comes back when the last one ends. It takes effect at once, in the
+    /// middle of a frame too: code later in the frame already sees nothing.
+    [[nodiscard]] InputCapture Capture();
+
     void BeginFrame(float unscaledDeltaTime) override;
     void FixedUpdate(float deltaTime) override;
 
-    // State of the current frame, as the facade reports it.
+    // State of the current frame, as the facade reports it (with what a capture hides left out).
     bool Key(KeyCode key) const;
     bool KeyDown(KeyCode key) const;
     bool KeyUp(KeyCode key) const;
     bool MouseButton(int button) const;
     bool MouseButtonDown(int button) const;
     bool MouseButtonUp(int button) const;
-    Vec2 pointer() const { return mousePosition_; }
-    const std::vector<Touch>& touches() const { return fingers_.touches(); }
+    Vec2 pointer() const { return captures_ > 0 ? capturedPointer_ : mousePosition_; }
+    const std::vector<Touch>& touches() const { return visibleTouches_; }
     float Axis(std::string_view axisName) const;
 
 private:
+    friend class InputCapture;
+
+    bool RawKey(KeyCode key) const;
+    bool RawKeyDown(KeyCode key) const;
+    bool RawKeyUp(KeyCode key) const;
+    bool RawMouseButton(int button) const;
+    bool RawMouseButtonDown(int button) const;
+    bool RawMouseButtonUp(int button) const;
+    void EndCapture();
+    /// Hides from the game everything held or with an edge this frame (a capture is on).
+    void HideActive();
+    /// Drops what has lifted and finished its release frame from the hidden keys and buttons; called at
+    /// the start of a frame, before its events.
+    void RevealReleased();
+    void RefreshVisibleTouches();
     void RollOver();
     void Apply(const InputEvent& event);
     void SetKey(KeyCode key, bool pressed);
@@ -137,6 +171,16 @@ private:
     std::vector<InputEvent> applying_;
     /// From this input's BeginFrame to the frame's first FixedUpdate hook: events apply at once.
     bool pumpOpen_ = false;
+
+    int captures_ = 0;
+    Vec2 capturedPointer_;
+    std::bitset<kKeyCodeCount> keysHidden_;
+    std::array<bool, kMouseButtonCount> buttonsHidden_{};
+    /// fingerIds of the touches kept from the game.
+    std::vector<int> fingersHidden_;
+    std::vector<Touch> visibleTouches_;
+    // Captures check it before they reach back: the runtime may destroy the input first.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     /// Unknown axis names already reported (a query, so it may note them).
     mutable std::set<std::string, std::less<>> warnedAxes_;

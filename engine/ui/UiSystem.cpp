@@ -129,6 +129,10 @@ void UiSystem::BeginFrame(float /*unscaledDeltaTime*/) {
     hovered_ = pointer.present ? handler : nullptr;
     pointerHeld_ = pointer.held;
 
+    // A press whose release we never saw (the input was captured meanwhile) is over: no later release
+    // may complete it.
+    if (!pointer.held && !pointer.released) pressed_ = nullptr;
+
     Runtime& runtime = Runtime::Current();
     if (pointer.pressed) {
         pressed_ = handler;

@@ -24,8 +24,9 @@ class Renderer;
 /// canvas), within a canvas the later sibling, and a child over its parent. Graphics under a canvas
 /// group that does not block raycasts are skipped, and nothing outside a canvas's viewport is hit. The
 /// control that graphic belongs to (see `Selectable`) takes the press; a release over the same control,
-/// while it is interactable, clicks it. The UI only reads the pointer: `Input` still reports every
-/// press to the game.
+/// while it is interactable, clicks it; a press whose release the UI never sees (the input was captured,
+/// see `Input::Capture`) is dropped, so no later release completes it. The UI only reads the pointer:
+/// `Input` still reports every press to the game.
 ///
 /// Layout: every rect transform under an active canvas is synced once a frame after the sequences (and
 /// again as it is drawn or hit-tested), so moves made by code and canvas size changes reach the local
