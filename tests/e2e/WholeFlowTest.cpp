@@ -68,9 +68,11 @@ TEST_F(WholeFlow, FromTheStartUpThroughALossAndAWinBackToTheTitle) {
     ASSERT_TRUE(WaitForScene("Title", 1.0f)) << world.LogText();
     Click("NormalButton");
     EXPECT_EQ(game::AESHelper::GetEncryptedInt("difficultyNum", -1), 1);
-    ASSERT_TRUE(WaitForScene("OP", 1.0f));
+    ASSERT_TRUE(WaitForScene("OP", 2.0f)) << "the iris closes first";
     EXPECT_EQ(Keepbox(temp.path()).GetInt("hasSeenOP", 0), 1) << "on disk before the opening plays";
-    ASSERT_TRUE(WaitForScene("Game", 10.0f)) << "the opening ends by itself";
+    world.Advance(12.5f);
+    EXPECT_EQ(Scene(), "OP") << "three pages of 3.5, 3.5 and 3 s, the last shown twice: 13 s";
+    ASSERT_TRUE(WaitForScene("Game", 3.0f)) << "the opening ends by itself";
 
     // Nobody plays: the distance runs out, and 8 s after the loss the game-over button can be pressed.
     world.Step();
@@ -84,7 +86,7 @@ TEST_F(WholeFlow, FromTheStartUpThroughALossAndAWinBackToTheTitle) {
     ASSERT_TRUE(WaitForScene("Title", 8.0f)) << "the ad closes itself, then the title";
 
     Click("EasyButton");
-    ASSERT_TRUE(WaitForScene("Game", 1.0f)) << "the opening is not shown twice";
+    ASSERT_TRUE(WaitForScene("Game", 2.0f)) << "the opening is not shown twice";
     world.Advance(6.2f);
     testsupport::ScriptedPlayer player(world);
     player.DragRabbitTo(GameObject::Find("BallSpawnPoint")->transform().position().x);
@@ -101,7 +103,7 @@ TEST_F(WholeFlow, FromTheStartUpThroughALossAndAWinBackToTheTitle) {
     Click("CloseButton");
     ASSERT_TRUE(WaitForScene("ED", 8.0f));
     EXPECT_EQ(Keepbox(temp.path()).GetInt("hasSeenED", 0), 1);
-    ASSERT_TRUE(WaitForScene("Title", 10.0f));
+    ASSERT_TRUE(WaitForScene("Title", 16.0f)) << "the ending ends by itself";
     world.Step();
     EXPECT_EQ(GameObject::Find("LastDistance")->GetComponent<engine::Text>()->text.back(), 'm')
         << "the title shows the last clear's distance";
