@@ -74,7 +74,7 @@ TEST(ShippedLanguageTexts, EveryLabelHasATextForEveryLanguage) {
 }
 
 // A player who chose English sees English on every label once the scene is there, hidden ones included
-// once they show; and the title's switch names the language in use.
+// once they show; and the title's switch names the language in use from its first frame.
 TEST(ShippedLanguageTexts, AStoredEnglishShowsInEveryShippedScene) {
     for (const char* path : kShippedScenes) {
         SCOPED_TRACE(path);
@@ -88,6 +88,10 @@ TEST(ShippedLanguageTexts, AStoredEnglishShowsInEveryShippedScene) {
             ShowWithAncestors(text->gameObject());
             ASSERT_TRUE(text->targetText);
             EXPECT_EQ(text->targetText->text, text->languageList[1]);
+        }
+        if (engine::GameObject* name = testsupport::FindEvenInactive("LanguageName")) {
+            EXPECT_EQ(name->GetComponent<engine::Text>()->text, "English");
+            EXPECT_EQ(testsupport::FindEvenInactive("LanguageCaption")->GetComponent<engine::Text>()->text, "Language");
         }
     }
 }
