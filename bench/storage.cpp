@@ -1,6 +1,7 @@
 // The encrypted store on the paths the game takes every frame: one GetEncryptedInt of a present key
 // (a localized label reading "langID"), and a frame in which components make 100 such reads. Reports
-// heap allocations per read next to the time.
+// heap allocations per read next to the time. Also a frame of 100 real localized labels (LanguageText)
+// whose language does not change: one read each and no label written.
 
 #include "engine/core/Component.h"
 #include "engine/testing/World.h"
@@ -53,9 +54,29 @@ void BM_HundredReadsPerFrame(benchmark::State& state) {
     state.counters["reads_per_frame"] = 100;
 }
 
+void BM_HundredLocalizedLabelsPerFrame(benchmark::State& state) {
+    engine::testing::World world;
+    world.LoadSceneText(kManagerScene);
+    game::AESHelper::SetEncryptedInt("langID", 1);
+    std::string scene = R"({"objects": [{"name": "Keys", "components": [
+        {"type": "EncryptionKeyManager", "encryptionKey": "bench-key-0123456789abcdefghijkl"}]})";
+    for (int i = 0; i < 100; ++i) {
+        const std::string id = "l" + std::to_string(i);
+        scene += R"(, {"id": ")" + id + R"(", "name": "Label", "components": [{"type": "Text"},
+            {"type": "LanguageText", "targetText": {"ref": ")" +
+                 id + R"(", "component": "Text"},
+             "languageList": ["とじる", "Close"]}]})";
+    }
+    world.LoadSceneText(scene + "]}");
+    world.Step(2);
+    for (auto _ : state) world.Step(1);
+    state.counters["labels"] = 100;
+}
+
 }  // namespace
 
 BENCHMARK(BM_GetEncryptedInt);
 BENCHMARK(BM_HundredReadsPerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HundredLocalizedLabelsPerFrame)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
