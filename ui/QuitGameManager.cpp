@@ -131,6 +131,9 @@ void QuitGameManager::CreateQuitDialog() {
     messageText.text = dialogMessage;
     messageText.fontSize = static_cast<int>(messageFontSize);
     messageText.alignment = engine::TextAnchor::MiddleCenter;
+    // The question is one line: at 48 it is a little wider than its 500-unit box, and a lone "？" on
+    // a second line reads badly. It overflows both sides evenly and stays inside the dialog box.
+    messageText.wrap = false;
     messageText.SetColor(kLabelBlack);
 
     // The buttons hold the manager through a Ref: a click that comes after it is gone does nothing.

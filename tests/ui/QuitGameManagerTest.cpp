@@ -133,6 +133,7 @@ TEST_F(QuitDialog, BuildsTheDialogAndTheQuitButtonInOrderWithTheirSizesAndColour
     EXPECT_EQ(messageText.text, "ゲームを終了しますか？");
     EXPECT_EQ(messageText.fontSize, 48);
     EXPECT_EQ(messageText.alignment, engine::TextAnchor::MiddleCenter);
+    EXPECT_FALSE(messageText.wrap);
     ExpectColor(messageText.color(), {0, 0, 0, 1}, "message colour");
 
     struct ButtonCase {
