@@ -327,6 +327,40 @@ TEST_F(Screenshots, ThePreviewSitsWhereItsPositionSays) {
     }
 }
 
+TEST(ScreenShotInTheGame, TitleAndPlayTakeScreenshotsOnF12AndNotOnTheKickKey) {
+    for (const char* scene : {"Assets/Scenes/Build/First/Title", "Assets/Scenes/Build/Game"}) {
+        SCOPED_TRACE(scene);
+        PicturesFolderScope pictures;
+        engine::testing::OffscreenWorld target(108, 192);
+        engine::testing::World& world = target.world();
+        world.SetDeltaTime(0.25f);
+        ASSERT_TRUE(world.LoadScene(scene)) << world.LogText();
+        world.Step(1);
+        engine::Input::Current().PressKey(engine::KeyCode::Space);
+        world.Step(2);
+        engine::Input::Current().ReleaseKey(engine::KeyCode::Space);
+        EXPECT_FALSE(world.HasLog(LogLevel::Info, "スクリーンショットを撮影"));
+        engine::Input::Current().PressKey(engine::KeyCode::F12);
+        world.Step(1);
+        engine::Input::Current().ReleaseKey(engine::KeyCode::F12);
+        EXPECT_TRUE(world.HasLog(LogLevel::Info, "スクリーンショットを撮影"));
+        EXPECT_FALSE(world.HasLog(LogLevel::Warning, "シャッター音"));
+        const fs::path folder = pictures.path() / "EarFlip" / "Screenshots";
+        ASSERT_TRUE(fs::is_directory(folder));
+        int pngs = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.rfind("CameraScreenShot_", 0), 0u) << name;
+            ++pngs;
+        }
+        EXPECT_EQ(pngs, 1);
+        world.Step(2);  // the preview comes half a second later
+        GameObject* preview = GameObject::Find("ScreenShotPreview");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(preview->GetComponent<engine::RawImage>()->texture);
+    }
+}
+
 TEST(ScreenShotKept, TheFirstKeptInstanceSurvivesLoadsAndALaterOneRemovesItself) {
     engine::testing::World world;
     const std::string kept = R"({"objects": [{"name": "Shot", "components": [{"type": "ScreenShot",
