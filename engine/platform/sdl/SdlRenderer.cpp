@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/SdlRenderer.h"
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/detail/SurfacePixels.h"
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace engine::sdl {
 namespace {
@@ -20,6 +23,67 @@ constexpr float kSubpixels = 16.0f;
 Uint8 ToByte(float channel) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(channel) * 255.0f)); }
 
 void DestroyTexture(void* handle) { SDL_DestroyTexture(static_cast<SDL_Texture*>(handle)); }
+
+// A PNG is encoded into memory first, so the file can be replaced atomically: a screenshot taken again
+// under the same name, or a crash while writing, never leaves half a picture behind.
+struct MemoryFile {
+    std::string bytes;
+    std::size_t position = 0;
+};
+
+MemoryFile& MemoryOf(SDL_RWops* stream) { return *static_cast<MemoryFile*>(stream->hidden.unknown.data1); }
+
+Sint64 SDLCALL MemorySize(SDL_RWops* stream) { return static_cast<Sint64>(MemoryOf(stream).bytes.size()); }
+
+Sint64 SDLCALL MemorySeek(SDL_RWops* stream, Sint64 offset, int whence) {
+    MemoryFile& file = MemoryOf(stream);
+    Sint64 base = 0;
+    if (whence == RW_SEEK_CUR) base = static_cast<Sint64>(file.position);
+    if (whence == RW_SEEK_END) base = static_cast<Sint64>(file.bytes.size());
+    if (base + offset < 0) return SDL_SetError("seek before the start of the picture");
+    file.position = static_cast<std::size_t>(base + offset);
+    return base + offset;
+}
+
+size_t SDLCALL MemoryRead(SDL_RWops* /*stream*/, void* /*data*/, size_t /*size*/, size_t /*count*/) { return 0; }
+
+size_t SDLCALL MemoryWrite(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+    MemoryFile& file = MemoryOf(stream);
+    const std::size_t total = size * count;
+    if (file.position + total > file.bytes.size()) file.bytes.resize(file.position + total);
+    std::memcpy(file.bytes.data() + file.position, data, total);
+    file.position += total;
+    return count;
+}
+
+int SDLCALL MemoryClose(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+/// Encodes `surface` as PNG bytes; false, with `error` set, when SDL_image cannot.
+bool EncodePng(SDL_Surface* surface, std::string& bytes, std::string& error) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) {
+        error = std::string("SDL_AllocRW: ") + SDL_GetError();
+        return false;
+    }
+    MemoryFile file;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = MemorySize;
+    stream->seek = MemorySeek;
+    stream->read = MemoryRead;
+    stream->write = MemoryWrite;
+    stream->close = MemoryClose;
+    stream->hidden.unknown.data1 = &file;
+    // freedst: the stream is closed (and freed) whether the encoding succeeds or not.
+    if (IMG_SavePNG_RW(surface, stream, 1) != 0) {
+        error = std::string("IMG_SavePNG: ") + IMG_GetError();
+        return false;
+    }
+    bytes = std::move(file.bytes);
+    return true;
+}
 
 }  // namespace
 
@@ -198,10 +262,10 @@ bool SdlRenderer::SavePng(const std::string& file, std::string& error) {
     const std::filesystem::path path(file);
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    const bool saved = IMG_SavePNG(surface, file.c_str()) == 0;
-    if (!saved) error = std::string("IMG_SavePNG: ") + IMG_GetError();
+    std::string png;
+    const bool encoded = EncodePng(surface, png, error);
     SDL_FreeSurface(surface);
-    return saved;
+    return encoded && WriteFileAtomically(path, png, error);
 }
 
 void SdlRenderer::Present() {

@@ -34,6 +34,8 @@ public:
     void SetClipRect(const PixelRect* rect) override;
     void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) override;
     std::shared_ptr<Texture> RasterizeText(const TextRequest& request) override;
+    /// Makes the file's missing folders, encodes the picture in memory and replaces `file` through
+    /// `WriteFileAtomically`, so the file holds either its old picture or the whole new one.
     bool SavePng(const std::string& file, std::string& error) override;
     void Present() override;
 
