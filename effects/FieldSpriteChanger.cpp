@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/Registry.h"
 
 #include "game/flow/DifficulityParamDataCenter.h"
