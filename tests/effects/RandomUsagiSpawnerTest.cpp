@@ -24,7 +24,7 @@ using game::RandomUsagiSpawner;
 
 namespace {
 
-/// The title's camera and a spawner of the shipped title rabbit (scale 0.8) with `settings`.
+/// The title's camera and a spawner of the shipped title rabbit (scale 0.65) with `settings`.
 std::string Scene(const std::string& settings, bool withCamera = true) {
     const std::string camera = withCamera ? R"({"id": "camera", "name": "Main Camera", "tag": "MainCamera",
         "transform": {"position": [0, 0, -10]}, "components": [{"type": "Camera", "orthographicSize": 5}]},)"
@@ -84,8 +84,8 @@ TEST(RandomUsagiSpawner, SpreadsScalesAndLayersTheRabbitsByHeight) {
         EXPECT_LE(viewport.y, 0.8f + 1e-4f);
         EXPECT_NEAR(place.position().z, 2.0f, 1e-4f);
         const float t = (viewport.y - 0.2f) / 0.6f;
-        EXPECT_NEAR(place.localScale().x, 0.8f * (1.0f - 0.4f * t), 1e-3f);
-        EXPECT_NEAR(place.localScale().y, 0.8f * (1.0f - 0.4f * t), 1e-3f);
+        EXPECT_NEAR(place.localScale().x, 0.65f * (1.0f - 0.4f * t), 1e-3f);
+        EXPECT_NEAR(place.localScale().y, 0.65f * (1.0f - 0.4f * t), 1e-3f);
         EXPECT_EQ(place.rotationZ(), 0.0f);
         int lower = 0;
         for (const SpriteRenderer* other : rabbits) {
@@ -104,7 +104,7 @@ TEST(RandomUsagiSpawner, OneHeightGivesEveryRabbitTheBottomScale) {
     ASSERT_EQ(Rabbits().size(), 12u);
     for (const SpriteRenderer* rabbit : Rabbits()) {
         EXPECT_NEAR(camera.WorldToViewportPoint(rabbit->transform().position()).y, 0.5f, 1e-4f);
-        EXPECT_NEAR(rabbit->transform().localScale().x, 0.8f, 1e-5f);
+        EXPECT_NEAR(rabbit->transform().localScale().x, 0.65f, 1e-5f);
     }
 }
 
@@ -117,7 +117,7 @@ TEST(RandomUsagiSpawner, HeightsOutsideTheScreenAreClamped) {
         EXPECT_GE(y, -1e-4f);
         EXPECT_LE(y, 0.25f + 1e-4f);
         // t = y / 0.25 over 0 .. 0.25, not over -3 .. 0.25
-        EXPECT_NEAR(rabbit->transform().localScale().x, 0.8f * (1.0f - 0.4f * y / 0.25f), 1e-3f);
+        EXPECT_NEAR(rabbit->transform().localScale().x, 0.65f * (1.0f - 0.4f * y / 0.25f), 1e-3f);
     }
 }
 
