@@ -27,6 +27,7 @@ void SetCallbackBits(Component& component, std::uint32_t bits);
 enum CallbackBits : std::uint32_t {
     kHasUpdate = 1u << 0,
     kHasLateUpdate = 1u << 1,
+    kHasFinalUpdate = 1u << 2,
 };
 }  // namespace detail
 
@@ -35,7 +36,9 @@ enum CallbackBits : std::uint32_t {
 ///   before any `Start`), even if the component itself is disabled;
 /// - `OnEnable` / `OnDisable` when the component becomes active and enabled or stops being so;
 /// - `Start` once, before the first `Update`; a component created during `Update` starts next frame;
-/// - `Update` every frame, `LateUpdate` after every `Update` and tween of the frame;
+/// - `Update` every frame, `LateUpdate` after every `Update` and tween of the frame, `FinalUpdate` after
+///   every `LateUpdate` and before drawing (for the few components that must have the last word on a
+///   value, such as a pinned position, whatever order the late updates ran in);
 /// - `OnDestroy` when the component is removed (at the end of the frame of its `Destroy`).
 /// Physics calls the collision and trigger hooks after each step. Every callback runs inside the
 /// exception boundary: a throw is logged with the component and the message, and the frame goes on.
@@ -58,6 +61,7 @@ public:
     virtual void Start() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    virtual void FinalUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter2D(const Collision2D&) {}
@@ -104,6 +108,7 @@ constexpr std::uint32_t CallbackBitsOf() {
     std::uint32_t bits = 0;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= kHasUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= kHasLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FinalUpdate), void (Component::*)()>) bits |= kHasFinalUpdate;
     return bits;
 }
 }  // namespace detail

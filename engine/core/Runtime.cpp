@@ -79,12 +79,14 @@ void Runtime::RunFrame(float deltaTime) {
     ++passSerial_;
     lifecycle_.RunStartPass();
     ++passSerial_;
-    lifecycle_.RunUpdatePass(false);
+    lifecycle_.RunUpdatePass(detail::UpdatePass::Update);
     ++passSerial_;
     RunSequencePass(false);
     RunSystems([this](System& system) { system.AfterSequences(deltaTime_); });
     ++passSerial_;
-    lifecycle_.RunUpdatePass(true);
+    lifecycle_.RunUpdatePass(detail::UpdatePass::Late);
+    ++passSerial_;
+    lifecycle_.RunUpdatePass(detail::UpdatePass::Final);
     RunSystems([](System& system) { system.Render(); });
     ++passSerial_;
     RunSequencePass(true);

@@ -45,7 +45,7 @@ public:
     static Runtime* TryCurrent();
 
     /// One frame: input, physics and its callbacks, `Start`s, `Update`s, sequences, tweens,
-    /// `LateUpdate`s, render, end-of-frame sequences, deferred destruction, a pending scene load.
+    /// `LateUpdate`s, `FinalUpdate`s, render, end-of-frame sequences, deferred destruction, a pending scene load.
     void RunFrame(float deltaTime);
 
     const std::filesystem::path& assetRoot() const { return assetRoot_; }

@@ -82,18 +82,26 @@ void ComponentLifecycle::RunStartPass() {
     }
 }
 
-void ComponentLifecycle::RunUpdatePass(bool late) {
-    std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
-    bool& dirty = late ? lateUpdatersDirty_ : updatersDirty_;
+void ComponentLifecycle::RunUpdatePass(UpdatePass pass) {
+    std::vector<Component*>& list = pass == UpdatePass::Update ? updaters_
+                                    : pass == UpdatePass::Late ? lateUpdaters_
+                                                               : finalUpdaters_;
+    bool& dirty = pass == UpdatePass::Update ? updatersDirty_
+                  : pass == UpdatePass::Late ? lateUpdatersDirty_
+                                             : finalUpdatersDirty_;
     // Components registered during the pass wait for the next frame.
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = list[i];
         if (!component) continue;
-        if (late) {
-            Runtime::Guard(component, "LateUpdate", [component] { component->LateUpdate(); });
-        } else {
-            Runtime::Guard(component, "Update", [component] { component->Update(); });
+        switch (pass) {
+            case UpdatePass::Update: Runtime::Guard(component, "Update", [component] { component->Update(); }); break;
+            case UpdatePass::Late:
+                Runtime::Guard(component, "LateUpdate", [component] { component->LateUpdate(); });
+                break;
+            case UpdatePass::Final:
+                Runtime::Guard(component, "FinalUpdate", [component] { component->FinalUpdate(); });
+                break;
         }
     }
     CompactNulls(list, dirty);
@@ -108,11 +116,13 @@ void ComponentLifecycle::CompactNulls(std::vector<Component*>& list, bool& dirty
 void ComponentLifecycle::Register(Component& component) {
     if (component.callbacks_ & kHasUpdate) updaters_.push_back(&component);
     if (component.callbacks_ & kHasLateUpdate) lateUpdaters_.push_back(&component);
+    if (component.callbacks_ & kHasFinalUpdate) finalUpdaters_.push_back(&component);
 }
 
 void ComponentLifecycle::Remove(Component& component) {
     Erase(updaters_, &component, updatersDirty_);
     Erase(lateUpdaters_, &component, lateUpdatersDirty_);
+    Erase(finalUpdaters_, &component, finalUpdatersDirty_);
     if (component.pendingStart_) {
         bool unused = false;
         Erase(pendingStart_, &component, unused);

@@ -10,8 +10,11 @@ namespace engine::detail {
 
 class SequenceScheduler;
 
+/// Which per-frame callback an update pass calls.
+enum class UpdatePass { Update, Late, Final };
+
 /// Where each awake component of one runtime stands: waiting for its `Start`, called every `Update`,
-/// called every `LateUpdate`. Moves components between those lists as they wake and sleep, and runs the
+/// `LateUpdate` or `FinalUpdate`. Moves components between those lists as they wake and sleep, and runs the
 /// start and update passes. A component only joins the update lists for the callbacks its type
 /// overrides. Main thread only.
 class ComponentLifecycle {
@@ -33,8 +36,8 @@ public:
     /// Calls `Start` on every component waiting for it; a `Start` that wakes further components starts
     /// them in the same pass.
     void RunStartPass();
-    /// Calls `Update` (or `LateUpdate`) on every component registered before the pass began.
-    void RunUpdatePass(bool late);
+    /// Calls the pass's callback on every component registered for it before the pass began.
+    void RunUpdatePass(UpdatePass pass);
 
 private:
     void Register(Component& component);
@@ -45,8 +48,10 @@ private:
     std::vector<Component*> startingNow_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> finalUpdaters_;
     bool updatersDirty_ = false;
     bool lateUpdatersDirty_ = false;
+    bool finalUpdatersDirty_ = false;
 };
 
 }  // namespace engine::detail

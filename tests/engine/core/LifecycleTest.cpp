@@ -36,6 +36,12 @@ public:
     }
 };
 
+// Records its final update beside the probes' callbacks.
+class FinalProbe : public engine::Component {
+public:
+    void FinalUpdate() override { ProbeEvents().push_back("FinalUpdate " + gameObject().name()); }
+};
+
 class ThrowOnUpdate : public engine::Component {
 public:
     void Update() override { throw std::runtime_error("egg cracked"); }
@@ -206,4 +212,21 @@ TEST(Random, RangesKeepTheirBounds) {
     float first = engine::Random::value();
     engine::Random::InitState(42);
     EXPECT_EQ(engine::Random::value(), first);
+}
+
+// The final pass follows every late update of the frame, also those of components created after the
+// final one, and leaves out what is switched off.
+TEST_F(Lifecycle, FinalUpdateComesAfterEveryLateUpdate) {
+    GameObject& first = world.CreateObject("first");
+    first.AddComponent<FinalProbe>();
+    GameObject& hidden = world.CreateObject("hidden");
+    hidden.AddComponent<FinalProbe>();
+    hidden.SetActive(false);
+    AddProbe(world.CreateObject("B"), "B");
+    world.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Awake B", "OnEnable B", "Start B", "Update B", "LateUpdate B",
+                                                "FinalUpdate first"}));
+    first.GetComponent<FinalProbe>()->SetEnabled(false);
+    world.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Update B", "LateUpdate B"}));
 }

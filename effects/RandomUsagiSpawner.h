@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/scene/FieldsFwd.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+struct Prefab;
+class Sprite;
+}  // namespace engine
+
+namespace game {
+
+/// The crowd of rabbits on the title: when it starts it places one copy of `usagiPrefab` per won play
+/// (the stored "clearCount", at most `kMaxSpawnCount`) at a random point of the main camera's view,
+/// between `marginX` of the width from each side and between the `minYViewport` and `maxYViewport`
+/// heights (fractions of the view, taken in either order), at world depth `spawnZ`. A rabbit's scale is
+/// multiplied by a factor running from `bottomScaleMultiplier` at the lowest height to
+/// `topScaleMultiplier` at the highest, and lower rabbits are drawn in front: the lowest gets drawing
+/// order `maxSortingOrder`, each next higher one `sortingStep` less. A copy with a sprite renderer shows
+/// a picture drawn at random from `usagiSprites`.
+class RandomUsagiSpawner : public engine::Component {
+public:
+    static constexpr int kMaxSpawnCount = 40;
+
+    std::shared_ptr<const engine::Prefab> usagiPrefab;
+    /// Replaced by the clear count when the spawner starts.
+    int spawnCount = 10;
+    float marginX = 0.05f;
+    float minYViewport = 0.0f;
+    float maxYViewport = 1.0f;
+    float spawnZ = 0.0f;
+    int maxSortingOrder = 500;
+    int sortingStep = 1;
+    float bottomScaleMultiplier = 1.0f;
+    float topScaleMultiplier = 0.6f;
+    std::vector<std::shared_ptr<const engine::Sprite>> usagiSprites;
+
+    void Start() override;
+    static void Describe(engine::Fields<RandomUsagiSpawner>& fields);
+};
+
+}  // namespace game
