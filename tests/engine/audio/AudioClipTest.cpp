@@ -114,14 +114,24 @@ TEST_F(AudioClipFiles, UnreadableFilesGiveNoClipAndSayWhy) {
     }
 }
 
-TEST(ShippedSounds, EveryGameSoundLoadsAsAQuietShortClipAuthoredAtTheMixerRate) {
+TEST(ShippedSounds, EveryGameSoundLoadsAsAQuietClipAuthoredAtTheMixerRate) {
     engine::testing::World world;
-    const char* names[] = {"kick",    "hit",  "damage",  "bossHit", "bossDestroy", "eggBreak",
-                           "success", "fall", "destroy", "button",  "bgm1",        "bgm2"};
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
-        const fs::path file = world.runtime().AssetPath(std::string("audio/") + name + ".wav");
-        // Authored at 48000 Hz, 16-bit, so loading never resamples: the header says so.
+    // Effects are short; music loops run a few bars. 16-bit mono at 48000 Hz is 96000 bytes a second.
+    struct Sound {
+        const char* name;
+        float minSeconds;
+        float maxSeconds;
+    };
+    const Sound sounds[] = {{"kick", 0.03f, 5.0f},     {"hit", 0.03f, 5.0f},       {"damage", 0.03f, 5.0f},
+                            {"bossCry", 0.03f, 5.0f},  {"bossHit", 0.03f, 5.0f},   {"bossDestroy", 0.03f, 5.0f},
+                            {"eggBreak", 0.03f, 5.0f}, {"success", 0.03f, 5.0f},   {"shutter", 0.03f, 5.0f},
+                            {"fall", 0.03f, 5.0f},     {"crash", 0.03f, 5.0f},     {"destroy", 0.03f, 5.0f},
+                            {"gameOver", 0.03f, 5.0f}, {"newRecord", 0.03f, 5.0f}, {"button", 0.03f, 5.0f},
+                            {"bgm1", 8.0f, 16.0f},     {"bgm2", 8.0f, 16.0f},      {"bgm3", 8.0f, 16.0f}};
+    for (const Sound& sound : sounds) {
+        SCOPED_TRACE(sound.name);
+        const fs::path file = world.runtime().AssetPath(std::string("audio/") + sound.name + ".wav");
+        // Authored at 48000 Hz, 16-bit mono, so loading never resamples: the header says so.
         std::ifstream in(file, std::ios::binary);
         std::string header(44, '\0');
         ASSERT_TRUE(in.read(header.data(), 44)) << file;
@@ -130,19 +140,39 @@ TEST(ShippedSounds, EveryGameSoundLoadsAsAQuietShortClipAuthoredAtTheMixerRate) 
             for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(header[at + i]);
             return value;
         };
+        EXPECT_EQ(le(22, 2), 1u);
         EXPECT_EQ(le(24, 4), 48000u);
         EXPECT_EQ(le(34, 2), 16u);
-        EXPECT_LE(fs::file_size(file), 260u * 1024u);
+        EXPECT_LE(fs::file_size(file), static_cast<std::uintmax_t>(sound.maxSeconds * 96000.0f) + 1024u);
 
         std::string error;
-        auto clip = engine::LoadAudioClip(std::string("audio/") + name, error);
+        auto clip = engine::LoadAudioClip(std::string("audio/") + sound.name, error);
         ASSERT_TRUE(clip) << error;
-        EXPECT_GT(clip->length(), 0.03f);
-        EXPECT_LT(clip->length(), 5.0f);
+        EXPECT_GT(clip->length(), sound.minSeconds);
+        EXPECT_LT(clip->length(), sound.maxSeconds);
         float peak = 0.0f;
         for (std::int64_t i = 0; i < clip->frames() * clip->channels(); ++i)
             peak = std::max(peak, std::fabs(clip->data()[i]));
         EXPECT_GT(peak, 0.05f);
         EXPECT_LT(peak, 0.95f);
+    }
+}
+
+TEST(ShippedSounds, MusicLoopsJoinTheirEndToTheirStartWithoutAClick) {
+    engine::testing::World world;
+    for (const char* name : {"bgm1", "bgm2", "bgm3"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto clip = engine::LoadAudioClip(std::string("audio/") + name, error);
+        ASSERT_TRUE(clip) << error;
+        const float* samples = clip->data();
+        const std::int64_t count = clip->frames() * clip->channels();
+        ASSERT_GT(count, 1);
+        // The step from the last sample back to the first is no bigger than the music's own steepest
+        // step, so the seam is as smooth as the rest of the loop.
+        float steepest = 0.0f;
+        for (std::int64_t i = 1; i < count; ++i) steepest = std::max(steepest, std::fabs(samples[i] - samples[i - 1]));
+        EXPECT_LE(std::fabs(samples[0] - samples[count - 1]), steepest);
+        EXPECT_LT(std::fabs(samples[0] - samples[count - 1]), 0.01f);
     }
 }
