@@ -160,10 +160,7 @@ bool AutoPlayer::ClickWhenSeen(const std::string& name, float now) {
     // Pressed buttons usually take the player elsewhere; one that is still there is pressed again.
     seenAt_ = now;
     reaction_ = kRetryClick;
-    if (name == "EasyButton" || name == "NormalButton") {
-        chosen_ = name == "EasyButton" ? "Easy" : "Normal";
-        difficulty_ = 1 - difficulty_;
-    }
+    if (name == "EasyButton" || name == "NormalButton") chosen_ = name == "EasyButton" ? "Easy" : "Normal";
     return true;
 }
 
@@ -193,6 +190,8 @@ void AutoPlayer::WatchThePlay(GameController& controller, float now) {
     if (!playRunning_ && state == GameState::Main) {
         playRunning_ = true;
         playStart_ = now;
+        // The title gets the other difficulty next time, once this one's play has really begun.
+        difficulty_ = chosen_ == "Easy" ? 1 : 0;
         ++plays_;
     }
     if (playRunning_ && (state == GameState::GameOver || state == GameState::Ending)) {

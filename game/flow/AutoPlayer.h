@@ -93,7 +93,7 @@ private:
     int plays_ = 0;
     /// What the title is told next: 0 Easy, 1 Normal.
     int difficulty_ = 0;
-    /// The difficulty of the play under way, as the log names it ("Easy" or "Normal").
+    /// The difficulty last pressed on the title, as the log names it ("Easy" or "Normal").
     std::string chosen_ = "Normal";
 };
 
