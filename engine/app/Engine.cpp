@@ -55,12 +55,14 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     // The ad service starts with the game, on its default (simulated) backend, so scenes find it ready.
     runtime_->GetSystem<ads::AdService>();
     Application::ClearQuitRequest();
+    Application::SetAutoplay(options_.autoplay);
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 }
 
 Engine::~Engine() {
     Finish();
+    Application::SetAutoplay(false);
     Keepbox::SetCurrent(nullptr);
     Log::CloseFile();
 }

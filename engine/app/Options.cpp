@@ -42,7 +42,7 @@ const std::string kSeedRange = "0 to " + std::to_string(std::numeric_limits<std:
 
 const char* Options::Usage() {
     return "usage: earflip [--data-dir D] [--headless] [--frames N] [--dt S] [--seed N] [--scene PATH]\n"
-           "               [--screenshot FRAME:FILE] [--window WxH]\n";
+           "               [--autoplay] [--screenshot FRAME:FILE] [--window WxH]\n";
 }
 
 std::optional<Options> Options::Parse(int argc, const char* const* argv, std::string& error) {
@@ -61,9 +61,7 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--autoplay") {
-            // Accepting it would run an ordinary game that nobody plays, as if a demo were under way.
-            error = "--autoplay is not available: this build has no built-in player";
-            return std::nullopt;
+            options.autoplay = true;
         } else if (arg == "--data-dir") {
             const char* v = value("--data-dir");
             if (!v) return std::nullopt;

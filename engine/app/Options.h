@@ -15,6 +15,7 @@ struct Options {
     float dt = 0.0f;         // --dt S: fixed frame time; 0 uses the wall clock (headless: 1/60)
     std::uint32_t seed = 0;  // --seed N
     std::string scene;       // --scene PATH: boot this scene instead of the start-up scene
+    bool autoplay = false;   // --autoplay: the game's built-in player drives the input
     struct Screenshot {
         long long frame;
         std::string file;
@@ -28,8 +29,7 @@ struct Options {
     bool help = false;
 
     /// Parses argv; on a bad option returns nullopt and sets `error`. A number that does not fit its
-    /// option is "out of range", named with the range it takes. `--autoplay` is refused: there is no
-    /// built-in player yet.
+    /// option is "out of range", named with the range it takes.
     static std::optional<Options> Parse(int argc, const char* const* argv, std::string& error);
     static const char* Usage();
 };

@@ -3,7 +3,8 @@
 namespace engine {
 
 /// The running application as the game sees it, and the state the frame loop and the platform share
-/// through it: the target frame rate, the keyboard focus and the request to quit. It lives at the
+/// through it: the target frame rate, the keyboard focus, the request to quit and whether a built-in
+/// player drives the input. It lives at the
 /// bottom of the engine so that the renderer, the UI and the backends can read it without reaching up
 /// into the frame loop; the frame loop reads it between frames.
 class Application {
@@ -25,6 +26,11 @@ public:
     static bool isFocused();
     /// Set by the window as focus comes and goes.
     static void SetFocused(bool focused);
+
+    /// Whether the run was started with `--autoplay`: the game's built-in player then drives the input,
+    /// through `Input` like a person would. False unless set; the engine sets it from the options.
+    static bool autoplay();
+    static void SetAutoplay(bool autoplay);
 };
 
 }  // namespace engine

@@ -131,7 +131,7 @@ TEST(EngineExit, AFinalSaveThatFailsEndsWithOne) {
 }
 
 TEST(EngineExit, BadOptionsEndWithTwo) {
-    for (const char* option : {"--autoplay", "--frames=3", "--bogus"}) {
+    for (const char* option : {"--autoplay=yes", "--frames=3", "--bogus"}) {
         SCOPED_TRACE(option);
         // A frame budget, so that an option taken for a good one still ends the run.
         const char* argv[] = {"earflip", "--headless", "--frames", "1", option};

@@ -53,5 +53,18 @@ TEST_F(EngineLoop, ANewEngineForgetsAQuitAskedBeforeIt) {
     EXPECT_EQ(engine.runtime().frameCount(), options_.frames);
 }
 
+// The game reads whether to play by itself from the application, set from --autoplay for one engine's run.
+TEST_F(EngineLoop, AutoplayIsOnForTheRunOfAnEngineStartedWithIt) {
+    for (bool autoplay : {true, false}) {
+        SCOPED_TRACE(autoplay);
+        options_.autoplay = autoplay;
+        {
+            Engine engine(options_);
+            EXPECT_EQ(Application::autoplay(), autoplay);
+        }
+        EXPECT_FALSE(Application::autoplay()) << "not left on for what runs after it";
+    }
+}
+
 }  // namespace
 }  // namespace engine

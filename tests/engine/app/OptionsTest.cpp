@@ -46,7 +46,7 @@ TEST(Options, NumbersTooLargeForTheirOptionAreOutOfRangeAndOthersAreNotNumbers) 
         {{"--window", "-540x960"}, "--window '-540x960' is out of range"},
         {{"--window", "99999999999xwide"}, "--window needs WIDTHxHEIGHT in pixels"},
         {{"--window"}, "--window needs a value"},
-        {{"--autoplay"}, "--autoplay is not available: this build has no built-in player"},
+        {{"--autoplay=yes"}, "unknown option '--autoplay=yes'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -54,6 +54,19 @@ TEST(Options, NumbersTooLargeForTheirOptionAreOutOfRangeAndOthersAreNotNumbers) 
         EXPECT_FALSE(Parse(c.args, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST(Options, AutoplayIsOffUnlessAskedForAndTakesNoValue) {
+    std::string error;
+    std::optional<Options> defaults = Parse({"--headless"}, error);
+    ASSERT_TRUE(defaults) << error;
+    EXPECT_FALSE(defaults->autoplay);
+    std::optional<Options> on = Parse({"--autoplay", "--seed", "3", "--frames", "10"}, error);
+    ASSERT_TRUE(on) << error;
+    EXPECT_TRUE(on->autoplay);
+    EXPECT_EQ(on->seed, 3u) << "the option after it is read as an option, not as its value";
+    EXPECT_EQ(on->frames, 10);
+    EXPECT_NE(std::string(Options::Usage()).find("[--autoplay]"), std::string::npos);
 }
 
 TEST(Options, TheLargestNumbersEachOptionTakesAreAccepted) {

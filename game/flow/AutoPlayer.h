@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
+#include "engine/scene/FieldsFwd.h"
+
+#include <string>
+
+namespace engine {
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+class GameController;
+
+/// The built-in player of `--autoplay` runs. It sits among the managers the start-up scene carries
+/// over every scene load and does nothing unless `engine::Application::autoplay()` is on. Then it plays
+/// the whole game again and again, as a person would and only through `engine::Input` (mouse presses,
+/// drags and releases at the screen points of what it aims at): on the title it picks a difficulty,
+/// Easy and Normal in turn, starting with Easy; it skips the opening or watches it, as `skipChance`
+/// says; in a play it drags the rabbit under the lowest egg that has not been kicked yet, where that egg
+/// will cross the ears' height, taps when the egg is in reach, and steps away from the point a dashing
+/// boss rams; it presses the game-over button and the results' close button. It reacts to what appears
+/// after `minReaction` .. `maxReaction` seconds and aims with an error of up to `aimError`, both drawn
+/// from `engine::Random`, so a fixed seed and frame time give the same run every time.
+///
+/// Each play that ends is logged as "[AutoPlayer] play N (Easy) won after S s" (or "lost"), S being
+/// the seconds from the start of the play to its end, on the unscaled clock.
+class AutoPlayer : public engine::Component, private engine::SceneSingleton<AutoPlayer> {
+public:
+    /// Seconds between something appearing on the screen and the player's reaction, at least and at most.
+    float minReaction = 0.3f;
+    float maxReaction = 0.8f;
+    /// World units per second the hand drags the rabbit at most.
+    float dragSpeed = 10.0f;
+    /// World units the aim at an egg's landing point is off at most (drawn anew for each egg).
+    float aimError = 0.4f;
+    /// Chance (0 to 1) of skipping the opening rather than watching it to the end.
+    float skipChance = 0.5f;
+
+    void Awake() override;
+    /// Plays in `LateUpdate`, after the rabbit has moved for this frame's input, so it aims from where
+    /// the rabbit really is; what it posts applies in the next frame.
+    void LateUpdate() override;
+    static void Describe(engine::Fields<AutoPlayer>& fields);
+    static engine::Ref<AutoPlayer> Instance() { return Registered(); }
+
+    /// Plays started so far (a play starts when its game scene first reaches `Main`).
+    int plays() const { return plays_; }
+
+private:
+    void Play(GameController& controller, float now);
+    void WatchThePlay(GameController& controller, float now);
+    /// Clicks `name` once it has been on the screen for a reaction time; false when it is not there.
+    bool ClickWhenSeen(const std::string& name, float now);
+    /// The x the rabbit should be at to meet the lowest un-kicked egg; sets `kick_` when one is in reach.
+    float AimAtEggs(engine::Vec3 rabbit);
+    /// Where the rabbit should step to while a boss dashes, or `rabbit.x` when none does.
+    float Dodge(engine::Vec3 rabbit, float aim);
+    void Drive(engine::Vec3 rabbit, float targetX, float now);
+    void Press(engine::Vec3 world);
+    void Release();
+    float Reaction();
+
+    bool handDown_ = false;
+    /// The pointer and where the rabbit stood when the current drag began, in world units.
+    engine::Vec3 pointer_;
+    engine::Vec3 pressPointer_;
+    bool buttonPending_ = false;
+    engine::Vec2 buttonPoint_;
+    float lastPress_ = -1.0f;
+    bool kick_ = false;
+
+    std::string seenButton_;
+    float seenAt_ = 0.0f;
+    float reaction_ = 0.0f;
+    bool openingDecided_ = false;
+    bool skipOpening_ = false;
+
+    /// The egg aimed at and the aim's error for it.
+    engine::Ref<engine::GameObject> egg_;
+    float eggError_ = 0.0f;
+    bool dashSeen_ = false;
+    float ramX_ = 0.0f;
+    float dodgeSide_ = 1.0f;
+
+    engine::Ref<GameController> play_;
+    bool playRunning_ = false;
+    float playStart_ = 0.0f;
+    int plays_ = 0;
+    /// What the title is told next: 0 Easy, 1 Normal.
+    int difficulty_ = 0;
+    /// The difficulty last pressed on the title, as the log names it ("Easy" or "Normal").
+    std::string chosen_ = "Normal";
+};
+
+}  // namespace game
