@@ -14,37 +14,13 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "fuzz/FuzzDataFolder.h"
 #include "fuzz/FuzzEntry.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace cloud = engine::cloud;
-
-// A data folder of this process's own, emptied before every input and removed at exit.
-class DataFolder {
-public:
-    DataFolder() {
-        std::string pattern = (fs::temp_directory_path() / "earflip-fuzz-clouddb-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
-    ~DataFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
-
-    const fs::path& Empty() const {
-        std::error_code ec;
-        for (const fs::directory_entry& entry : fs::directory_iterator(path_, ec)) fs::remove_all(entry.path(), ec);
-        return path_;
-    }
-
-private:
-    fs::path path_;
-};
 
 // The whole tree of a database over `dataDir`, read through the SDK as the game would.
 cloud::Value Tree(cloud::Kelvane& kelvane) {
@@ -66,7 +42,7 @@ public:
 }  // namespace
 
 extern "C" int EARFLIP_FUZZ_ENTRY(const std::uint8_t* data, std::size_t size) {
-    static const DataFolder folder;
+    static const fuzzsupport::DataFolder folder{"clouddb"};
     const QuietLog quiet;
     const fs::path& dataDir = folder.Empty();
     fs::create_directories(dataDir / "cloud");

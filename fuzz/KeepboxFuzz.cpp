@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fuzz/FuzzDataFolder.h"
 #include "fuzz/FuzzEntry.h"
 
 namespace {
@@ -23,31 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using engine::Keepbox;
-
-// A data folder of this process's own, emptied before every input and removed at exit.
-class DataFolder {
-public:
-    DataFolder() {
-        std::string pattern = (fs::temp_directory_path() / "earflip-fuzz-keepbox-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
-    ~DataFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
-
-    const fs::path& Empty() const {
-        std::error_code ec;
-        for (const fs::directory_entry& entry : fs::directory_iterator(path_, ec)) fs::remove_all(entry.path(), ec);
-        return path_;
-    }
-
-private:
-    fs::path path_;
-};
 
 // What a store holds, as its getters show it.
 struct Entry {
@@ -97,7 +73,7 @@ public:
 }  // namespace
 
 extern "C" int EARFLIP_FUZZ_ENTRY(const std::uint8_t* data, std::size_t size) {
-    static const DataFolder folder;
+    static const fuzzsupport::DataFolder folder{"keepbox"};
     const QuietLog quiet;
     const fs::path& dataDir = folder.Empty();
     {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <signal.h>
@@ -176,6 +177,20 @@ void RemoveAbandonedTemporaries(const fs::path& path) {
         std::error_code removeError;
         fs::remove(it->path(), removeError);
     }
+}
+
+std::filesystem::path FreeAsideName(const std::filesystem::path& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = path.string() + ".corrupt-" + stamp;
+    std::string aside = base;
+    std::error_code ec;
+    for (int suffix = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++suffix)
+        aside = base + "-" + std::to_string(suffix);
+    return aside;
 }
 
 }  // namespace engine

@@ -32,6 +32,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
 /// tried again next time.
 void RemoveAbandonedTemporaries(const std::filesystem::path& path);
 
+/// A free name to keep a damaged `path` under, beside it: "<path>.corrupt-<UTC time, YYYYMMDDTHHMMSSZ>",
+/// with "-2", "-3"... added when that name is taken.
+std::filesystem::path FreeAsideName(const std::filesystem::path& path);
+
 /// The steps of WriteFileAtomically that reach the disk, in the order they come: the writes of the
 /// contents (one or more), the flush of the temporary file, the rename over the file and the flush of
 /// the folder.

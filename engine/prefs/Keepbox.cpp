@@ -37,15 +37,6 @@ std::string Quoted(std::string_view key) {
     return Json(JsonReader::Shorten(key)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &tm);
-    return buffer;
-}
-
 }  // namespace
 
 Keepbox::Keepbox() = default;
@@ -269,15 +260,7 @@ bool Keepbox::Parse(const std::string& text, std::string& fault, std::vector<std
     return true;
 }
 
-std::string Keepbox::FreeAsideName() const {
-    const std::string base = filePath.string() + ".corrupt-" + UtcStamp();
-    std::string aside = base;
-    std::error_code ec;
-    for (int suffix = 2; fs::exists(fs::symlink_status(aside, ec)); ++suffix) {
-        aside = base + "-" + std::to_string(suffix);
-    }
-    return aside;
-}
+std::string Keepbox::FreeAsideName() const { return engine::FreeAsideName(filePath).string(); }
 
 bool Keepbox::MoveAside() {
     const std::string aside = FreeAsideName();

@@ -23,22 +23,9 @@ constexpr std::string_view kAuthFile = "auth.json";
 constexpr int kAuthVersion = 1;
 constexpr int kUserIdLength = 28;
 
-std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &tm);
-    return buffer;
-}
-
 // Keeps a damaged file for whoever wants to look at it; the backend then starts without it.
 void MoveAside(const fs::path& file, const std::string& fault, const std::string& startsWith) {
-    const std::string base = file.string() + ".corrupt-" + UtcStamp();
-    std::string aside = base;
-    std::error_code ec;
-    for (int suffix = 2; fs::exists(fs::symlink_status(aside, ec)); ++suffix)
-        aside = base + "-" + std::to_string(suffix);
+    const std::string aside = FreeAsideName(file).string();
     if (::rename(file.c_str(), aside.c_str()) != 0) {
         Log::Error("[Kelvane] " + file.string() + " " + fault + "; it cannot be moved aside (" + std::strerror(errno) +
                    "), " + startsWith + " and the next write replaces it");
