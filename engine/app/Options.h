@@ -15,6 +15,9 @@ struct Options {
     float dt = 0.0f;         // --dt S: fixed frame time; 0 uses the wall clock (headless: 1/60)
     std::uint32_t seed = 0;  // --seed N
     std::string scene;       // --scene PATH: boot this scene instead of the start-up scene
+    /// --cloud URL: keep the cloud's data in the database at URL on a CouchDB-protocol server
+    /// (http:// or https://, e.g. https://couch.example.net/earflip) instead of the embedded one.
+    std::string cloud;
     struct Screenshot {
         long long frame;
         std::string file;
