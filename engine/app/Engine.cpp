@@ -46,7 +46,7 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     }
     prefs_ = std::make_unique<Keepbox>(dataDir_);
     Keepbox::SetCurrent(prefs_.get());
-    cloud_ = std::make_unique<cloud::Kelvane>(cloud::KelvaneOptions{dataDir_, nullptr});
+    cloud_ = std::make_unique<cloud::Kelvane>(cloud::KelvaneOptions{dataDir_, nullptr, options_.cloud});
     cloud::Kelvane::SetCurrent(cloud_.get());
     RuntimeOptions runtimeOptions;
     runtimeOptions.seed = options_.seed;

@@ -42,7 +42,7 @@ const std::string kSeedRange = "0 to " + std::to_string(std::numeric_limits<std:
 
 const char* Options::Usage() {
     return "usage: earflip [--data-dir D] [--headless] [--frames N] [--dt S] [--seed N] [--scene PATH]\n"
-           "               [--autoplay] [--screenshot FRAME:FILE] [--window WxH]\n";
+           "               [--autoplay] [--screenshot FRAME:FILE] [--window WxH] [--cloud URL]\n";
 }
 
 std::optional<Options> Options::Parse(int argc, const char* const* argv, std::string& error) {
@@ -70,6 +70,16 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             const char* v = value("--scene");
             if (!v) return std::nullopt;
             options.scene = v;
+        } else if (arg == "--cloud") {
+            const char* v = value("--cloud");
+            if (!v) return std::nullopt;
+            const std::string_view url = v;
+            // Checked fully when the cloud starts; a word that is plainly no URL is a typing slip.
+            if (url.substr(0, 7) != "http://" && url.substr(0, 8) != "https://") {
+                error = "--cloud needs an http:// or https:// URL of a database, not '" + std::string(url) + "'";
+                return std::nullopt;
+            }
+            options.cloud = v;
         } else if (arg == "--frames") {
             const char* v = value("--frames");
             if (!v) return std::nullopt;

@@ -16,6 +16,9 @@ struct Options {
     std::uint32_t seed = 0;  // --seed N
     std::string scene;       // --scene PATH: boot this scene instead of the start-up scene
     bool autoplay = false;   // --autoplay: the game's built-in player drives the input
+    /// --cloud URL: keep the cloud's data in the database at URL on a CouchDB-protocol server
+    /// (http:// or https://, e.g. https://couch.example.net/earflip) instead of the embedded one.
+    std::string cloud;
     struct Screenshot {
         long long frame;
         std::string file;

@@ -1,6 +1,7 @@
 #include "engine/cloud/Kelvane.h"
 
 #include "engine/cloud/detail/CloudCore.h"
+#include "engine/cloud/detail/CouchBackend.h"
 #include "engine/cloud/detail/EmbeddedBackend.h"
 
 namespace engine::cloud {
@@ -11,9 +12,10 @@ Kelvane*& Installed() {
     return installed;
 }
 
-// The one place that decides where the data goes. A server backend chosen by a setting joins here.
+// The one place that decides where the data goes.
 std::shared_ptr<Backend> MakeBackend(const KelvaneOptions& options) {
     if (options.backend) return options.backend;
+    if (!options.serverUrl.empty()) return std::make_shared<detail::CouchBackend>(options.serverUrl, options.dataDir);
     return std::make_shared<detail::EmbeddedBackend>(options.dataDir);
 }
 

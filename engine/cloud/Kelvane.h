@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace engine::cloud {
 
@@ -16,14 +17,18 @@ struct KelvaneOptions {
     std::filesystem::path dataDir;
     /// A backend to use instead of the embedded database (tests pass a ScriptedBackend).
     std::shared_ptr<Backend> backend;
+    /// Without `backend`: the URL of a database on a CouchDB-protocol server
+    /// (`https://couch.example.net/earflip`) to keep the data on instead of the embedded database; the
+    /// sign-in's credential is kept in `<dataDir>/cloud/auth.json`. Empty keeps the embedded database.
+    std::string serverUrl = {};
 };
 
 /// The Kelvane cloud SDK of one run: its backend and the worker thread that runs every operation in the
 /// order the game started them. The engine makes one at start-up and installs it; App, Auth,
 /// Analytics and Database reach it through Current().
 ///
-/// The backend is chosen here and only here, from the options: the one given, else the embedded
-/// database over the data folder.
+/// The backend is chosen here and only here, from the options: the one given, else the CouchDB-protocol
+/// server at `serverUrl` when there is one, else the embedded database over the data folder.
 class Kelvane {
 public:
     explicit Kelvane(KelvaneOptions options = {});

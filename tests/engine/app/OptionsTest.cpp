@@ -47,6 +47,10 @@ TEST(Options, NumbersTooLargeForTheirOptionAreOutOfRangeAndOthersAreNotNumbers) 
         {{"--window", "99999999999xwide"}, "--window needs WIDTHxHEIGHT in pixels"},
         {{"--window"}, "--window needs a value"},
         {{"--autoplay=yes"}, "unknown option '--autoplay=yes'"},
+        {{"--cloud"}, "--cloud needs a value"},
+        {{"--cloud", "couch.example.net/earflip"},
+         "--cloud needs an http:// or https:// URL of a database, not 'couch.example.net/earflip'"},
+        {{"--cloud", "ftp://couch.example.net/earflip"}, "--cloud needs an http:// or https:// URL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -81,6 +85,18 @@ TEST(Options, TheLargestNumbersEachOptionTakesAreAccepted) {
     ASSERT_EQ(options->screenshots.size(), 1u);
     EXPECT_EQ(options->screenshots[0].frame, 9223372036854775807LL);
     EXPECT_EQ(options->screenshots[0].file, "x:y.png");
+}
+
+TEST(Options, TheCloudIsTheEmbeddedDatabaseUnlessAServerUrlIsGiven) {
+    std::string error;
+    std::optional<Options> defaults = Parse({}, error);
+    ASSERT_TRUE(defaults) << error;
+    EXPECT_EQ(defaults->cloud, "");
+    for (const std::string url : {"http://127.0.0.1:5984/earflip", "https://couch.example.net/earflip"}) {
+        std::optional<Options> options = Parse({"--cloud", url}, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->cloud, url);
+    }
 }
 
 TEST(Options, TheWindowSizeIsReadAsWidthByHeightAndDefaultsToThePortraitWindow) {
