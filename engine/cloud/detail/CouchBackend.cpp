@@ -5,6 +5,7 @@
 #include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace engine::cloud::detail {
@@ -467,13 +469,27 @@ Backend::Commit CouchBackend::CompareAndWrite(const Path& path, const Value& exp
             error = "[Kelvane] a transaction at " + id + " needs one document there; it holds only documents below it";
             return Commit::Failed;
         }
-        if (fetched.value != expected) return Commit::Conflict;
+        if (fetched.value != expected) {
+            BackOffAfterConflict();
+            return Commit::Conflict;
+        }
         known = known_.find(id);
     }
     if (expected.is_null() && value.is_null()) return Commit::Written;
     const long status = Put(id, known->second.revision, value, error);
-    if (Succeeded(status)) return Commit::Written;
-    return status == 409 ? Commit::Conflict : Commit::Failed;
+    if (Succeeded(status)) {
+        conflictStreak_ = 0;
+        return Commit::Written;
+    }
+    if (status != 409) return Commit::Failed;
+    BackOffAfterConflict();
+    return Commit::Conflict;
+}
+
+void CouchBackend::BackOffAfterConflict() {
+    conflictStreak_ = std::min(conflictStreak_ + 1, 5);
+    std::uniform_int_distribution<int> wait(0, 2 << conflictStreak_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait(jitter_)));
 }
 
 }  // namespace engine::cloud::detail

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <unordered_map>
 
@@ -55,6 +56,9 @@ public:
     static std::string UrlFault(const std::string& url);
 
 private:
+    /// Waits a random while after a lost commit, longer after each loss in a row (up to 64 ms), so that
+    /// devices counting on one node at once do not keep colliding until one of them gives up.
+    void BackOffAfterConflict();
     // What this backend last saw of a document: its revision (empty: there was none) and its value.
     struct Known {
         std::string revision;
@@ -86,6 +90,8 @@ private:
     std::int64_t dateOffsetMs_ = 0;
     bool haveDate_ = false;
     std::unordered_map<std::string, Known> known_;
+    int conflictStreak_ = 0;
+    std::minstd_rand jitter_{std::random_device{}()};
 };
 
 }  // namespace engine::cloud::detail
