@@ -31,19 +31,11 @@ cloud::Value Tree(cloud::Kelvane& kelvane) {
     return read.Result();
 }
 
-class QuietLog {
-public:
-    QuietLog() { engine::Log::SetStderrEnabled(false); }
-    ~QuietLog() { engine::Log::SetStderrEnabled(true); }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-};
-
 }  // namespace
 
 extern "C" int EARFLIP_FUZZ_ENTRY(const std::uint8_t* data, std::size_t size) {
     static const fuzzsupport::DataFolder folder{"clouddb"};
-    const QuietLog quiet;
+    const fuzzsupport::QuietLog quiet;
     const fs::path& dataDir = folder.Empty();
     fs::create_directories(dataDir / "cloud");
     {

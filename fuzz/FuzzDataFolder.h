@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Log.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdlib.h>
@@ -35,6 +37,15 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+/// Keeps the error lines of the code under test about damaged files off stderr while it lives.
+class QuietLog {
+public:
+    QuietLog() { engine::Log::SetStderrEnabled(false); }
+    ~QuietLog() { engine::Log::SetStderrEnabled(true); }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
 };
 
 }  // namespace fuzzsupport

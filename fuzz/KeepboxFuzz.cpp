@@ -61,20 +61,11 @@ std::vector<Entry> Contents(const Keepbox& store) {
     return contents;
 }
 
-// Keeps the store's error lines about damaged files off stderr while it runs.
-class QuietLog {
-public:
-    QuietLog() { engine::Log::SetStderrEnabled(false); }
-    ~QuietLog() { engine::Log::SetStderrEnabled(true); }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-};
-
 }  // namespace
 
 extern "C" int EARFLIP_FUZZ_ENTRY(const std::uint8_t* data, std::size_t size) {
     static const fuzzsupport::DataFolder folder{"keepbox"};
-    const QuietLog quiet;
+    const fuzzsupport::QuietLog quiet;
     const fs::path& dataDir = folder.Empty();
     {
         std::ofstream file(dataDir / "keepbox.json", std::ios::binary);

@@ -13,7 +13,6 @@
 #include "game/flow/DifficulityParamDataCenter.h"
 #include "game/player/PlayerHealth.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace game {
@@ -44,15 +43,8 @@ void FlyingBird::Update() {
 
 float FlyingBird::BirdSpeed() {
     std::string problem;
-    if (!difficulityParam) {
-        problem = "difficulityParam is not set";
-    } else {
-        try {
-            return static_cast<float>(difficulityParam->CurrentRow().birdSpeed);
-        } catch (const std::out_of_range& error) {
-            problem = error.what();
-        }
-    }
+    if (const DifficulityParam* row = DifficulityParamDataCenter::TryCurrentRow(difficulityParam.get(), problem))
+        return static_cast<float>(row->birdSpeed);
     // A bird with no speed hangs in place, as one of a 0-speed row does; the line is written once, not
     // every frame.
     if (!reportedNoSpeed_) {

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 namespace game {
@@ -103,15 +102,8 @@ void MoveWithinArea::NormalMovement() {
 
 float MoveWithinArea::TrembleSeconds() {
     std::string problem;
-    if (!difficulityParam) {
-        problem = "difficulityParam is not set";
-    } else {
-        try {
-            return difficulityParam->CurrentRow().bossShakeTimeBeforeAttack;
-        } catch (const std::out_of_range& error) {
-            problem = error.what();
-        }
-    }
+    if (const DifficulityParam* row = DifficulityParamDataCenter::TryCurrentRow(difficulityParam.get(), problem))
+        return row->bossShakeTimeBeforeAttack;
     engine::Log::Error("[MoveWithinArea] " + problem + " on " + gameObject().name() +
                        "; the boss attacks without trembling.");
     return 0.0f;

@@ -22,4 +22,18 @@ const DifficulityParam& DifficulityParamDataCenter::CurrentRow() const {
     return difficulity[static_cast<std::size_t>(row)];
 }
 
+const DifficulityParam* DifficulityParamDataCenter::TryCurrentRow(const DifficulityParamDataCenter* table,
+                                                                  std::string& problem) {
+    if (!table) {
+        problem = "difficulityParam is not set";
+        return nullptr;
+    }
+    try {
+        return &table->CurrentRow();
+    } catch (const std::out_of_range& error) {
+        problem = error.what();
+        return nullptr;
+    }
+}
+
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "game/flow/DifficulityParam.h"
 
+#include <string>
 #include <vector>
 
 namespace game {
@@ -17,6 +18,10 @@ struct DifficulityParamDataCenter {
     /// The row of the stored difficulty choice ("difficultyNum", default 0), read now. A stored value
     /// outside the table throws `std::out_of_range`, which ends the calling step with an error line.
     const DifficulityParam& CurrentRow() const;
+
+    /// The row of the stored difficulty from `table`, or null with `problem` saying why: the table is
+    /// not set, or the stored value names no row of it.
+    static const DifficulityParam* TryCurrentRow(const DifficulityParamDataCenter* table, std::string& problem);
 
     static void Describe(engine::Fields<DifficulityParamDataCenter>& fields);
 };

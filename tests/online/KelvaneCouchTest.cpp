@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/common/SceneSearch.h"
 #include "tests/common/TempFolder.h"
 #include "tests/engine/cloud/CloudTestSupport.h"
 #include "tests/engine/cloud/CouchTestServer.h"
@@ -52,13 +53,6 @@ cloud::Value ReadNode(const cloud::DatabaseReference& node) {
     return read.IsCompletedSuccessfully() ? read.Result() : cloud::Value();
 }
 
-engine::GameObject* FindEvenInactive(std::string_view name) {
-    for (const auto& object : engine::Runtime::Current().activeScene().objects()) {
-        if (object->name() == name) return object.get();
-    }
-    return nullptr;
-}
-
 // The shipped game scene over the test server, at 0.125 s a frame, run into the play with the sign-in
 // done. Its first boss is made the last one, so that one kill wins the play.
 class ServerPlay {
@@ -69,7 +63,7 @@ public:
         ok = world.LoadScene("Assets/Scenes/Build/Game");
         if (!ok) return;
         game::AESHelper::SetEncryptedInt("difficultyNum", difficultyNum);
-        boss = FindEvenInactive("Boss1")->GetComponent<game::Boss>();
+        boss = testsupport::FindEvenInactive("Boss1")->GetComponent<game::Boss>();
         boss->nextBoss = {};
         distance = engine::FindObjectOfType<game::DistanceManager>();
     }

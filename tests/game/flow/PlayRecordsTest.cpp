@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/common/SceneSearch.h"
 #include "tests/common/TempFolder.h"
 #include "tests/online/OnlineTestSupport.h"
 
@@ -38,13 +39,6 @@ namespace cloud = engine::cloud;
 
 namespace {
 
-GameObject* FindEvenInactive(std::string_view name) {
-    for (const auto& object : engine::Runtime::Current().activeScene().objects()) {
-        if (object->name() == name) return object.get();
-    }
-    return nullptr;
-}
-
 // The shipped game scene over a scripted cloud (user "u1"), at 0.125 s a frame, run into the play with
 // the sign-in done. Its first boss is made the last one, so that one kill wins the play.
 class Play {
@@ -57,7 +51,7 @@ public:
         ok = world.LoadScene("Assets/Scenes/Build/Game");
         if (!ok) return;
         AESHelper::SetEncryptedInt("difficultyNum", difficultyNum);
-        boss = FindEvenInactive("Boss1")->GetComponent<game::Boss>();
+        boss = testsupport::FindEvenInactive("Boss1")->GetComponent<game::Boss>();
         boss->nextBoss = {};
         distance = engine::FindObjectOfType<game::DistanceManager>();
     }
