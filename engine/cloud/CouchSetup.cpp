@@ -77,7 +77,7 @@ bool CouchSetup::Run(const std::string& databaseUrl, const std::string& admin, c
     while (!url.empty() && url.back() == '/') url.pop_back();
     const std::string fault = detail::CouchBackend::UrlFault(url);
     if (!fault.empty()) {
-        error = "the URL " + JsonReader::Shorten(url) + " " + fault;
+        error = "the URL " + detail::CouchBackend::Shown(url) + " " + fault;
         return false;
     }
     detail::HttpClient http;

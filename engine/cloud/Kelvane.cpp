@@ -3,6 +3,7 @@
 #include "engine/cloud/detail/CloudCore.h"
 #include "engine/cloud/detail/CouchBackend.h"
 #include "engine/cloud/detail/EmbeddedBackend.h"
+#include "engine/core/Log.h"
 
 namespace engine::cloud {
 namespace {
@@ -12,16 +13,64 @@ Kelvane*& Installed() {
     return installed;
 }
 
-// The one place that decides where the data goes.
-std::shared_ptr<Backend> MakeBackend(const KelvaneOptions& options) {
-    if (options.backend) return options.backend;
-    if (!options.serverUrl.empty()) return std::make_shared<detail::CouchBackend>(options.serverUrl, options.dataDir);
-    return std::make_shared<detail::EmbeddedBackend>(options.dataDir);
+// The one place that makes the backend for where the data goes. Called at the first request.
+detail::CloudCore::BackendMaker MakerFor(const std::string& databaseUrl, const std::filesystem::path& dataDir) {
+    if (databaseUrl.empty()) return [dataDir] { return std::make_shared<detail::EmbeddedBackend>(dataDir); };
+    return [databaseUrl, dataDir] {
+        Log::Info("[Kelvane] the cloud keeps its data in the database at " + detail::CouchBackend::Shown(databaseUrl));
+        return std::make_shared<detail::CouchBackend>(databaseUrl, dataDir);
+    };
+}
+
+detail::CloudCore::BackendMaker InitialMaker(const KelvaneOptions& options) {
+    if (options.backend) return [backend = options.backend] { return backend; };
+    return MakerFor(options.serverUrl, options.dataDir);
 }
 
 }  // namespace
 
-Kelvane::Kelvane(KelvaneOptions options) : core_(std::make_shared<detail::CloudCore>(MakeBackend(options))) {}
+Kelvane::Kelvane(KelvaneOptions options)
+    : dataDir_(options.dataDir),
+      givenBackend_(options.backend != nullptr),
+      givenServer_(!options.backend && !options.serverUrl.empty()),
+      databaseUrl_(options.backend ? std::string() : options.serverUrl),
+      core_(std::make_shared<detail::CloudCore>(InitialMaker(options))) {}
+
+std::string Kelvane::Destination() const {
+    if (givenBackend_) return "the backend";
+    if (databaseUrl_.empty()) return "the embedded database";
+    return "the database at " + detail::CouchBackend::Shown(databaseUrl_);
+}
+
+bool Kelvane::ChooseDatabase(const std::string& databaseUrl) {
+    const std::string wanted = databaseUrl.empty() ? std::string("the embedded database")
+                                                   : "the database at " + detail::CouchBackend::Shown(databaseUrl);
+    if (givenServer_ && databaseUrl == databaseUrl_) return true;
+    if (givenBackend_ || givenServer_) {
+        // The command line is the player's (or the tester's) word for this one run; it beats the build.
+        Log::Info("[Kelvane] the cloud uses " + Destination() + " given at start-up, not " + wanted);
+        return false;
+    }
+    if (databaseUrl == databaseUrl_) return true;
+    auto tooLate = [&] {
+        Log::Error("[Kelvane] " + wanted +
+                   " was chosen after the cloud's first request and is ignored: the cloud stays on " + Destination() +
+                   " (choose the database in an Awake, before anything starts a cloud operation)");
+        return false;
+    };
+    if (core_->BackendMade()) return tooLate();
+    if (!databaseUrl.empty()) {
+        const std::string fault = detail::CouchBackend::UrlFault(databaseUrl);
+        if (!fault.empty()) {
+            Log::Error("[Kelvane] the database URL " + detail::CouchBackend::Shown(databaseUrl) + " " + fault +
+                       "; the cloud stays on " + Destination());
+            return false;
+        }
+    }
+    if (!core_->SetBackendMaker(MakerFor(databaseUrl, dataDir_))) return tooLate();
+    databaseUrl_ = databaseUrl;
+    return true;
+}
 
 Kelvane::~Kelvane() {
     if (Installed() == this) Installed() = nullptr;

@@ -19,7 +19,8 @@ struct KelvaneOptions {
     std::shared_ptr<Backend> backend;
     /// Without `backend`: the URL of a database on a CouchDB-protocol server
     /// (`https://couch.example.net/earflip`) to keep the data on instead of the embedded database; the
-    /// sign-in's credential is kept in `<dataDir>/cloud/auth.json`. Empty keeps the embedded database.
+    /// sign-in's credential is kept in `<dataDir>/cloud/auth.json`. Empty keeps the embedded database
+    /// unless the game chooses a server with ChooseDatabase() before its first request.
     std::string serverUrl = {};
 };
 
@@ -27,8 +28,10 @@ struct KelvaneOptions {
 /// order the game started them. The engine makes one at start-up and installs it; App, Auth,
 /// Analytics and Database reach it through Current().
 ///
-/// The backend is chosen here and only here, from the options: the one given, else the CouchDB-protocol
-/// server at `serverUrl` when there is one, else the embedded database over the data folder.
+/// The backend is chosen here and only here: the one given in the options, else the CouchDB-protocol
+/// server at the options' `serverUrl` when there is one (the command line), else the server the game
+/// chose with ChooseDatabase() (a setting of its start-up scene), else the embedded database over the
+/// data folder. It is made at the first request, and from then on it stays for the run.
 class Kelvane {
 public:
     explicit Kelvane(KelvaneOptions options = {});
@@ -38,6 +41,16 @@ public:
     ~Kelvane();
     Kelvane(const Kelvane&) = delete;
     Kelvane& operator=(const Kelvane&) = delete;
+
+    /// Keeps the cloud's data in the database at `databaseUrl` on a CouchDB-protocol server (checked as for
+    /// `--cloud`), or in the embedded database when it is empty. Main thread. True when that is where the
+    /// data will go. Refused, with a logged line, and false:
+    /// - when the options named a backend or a server: those win (an information line says which is used);
+    /// - after the first request, when it would change the backend (an error line: the choice came too
+    ///   late; choose in an Awake, before anything starts a cloud operation);
+    /// - when the URL is no database URL (an error line saying why; the data stays where it was going).
+    /// Log lines never show credentials.
+    bool ChooseDatabase(const std::string& databaseUrl);
 
     /// Blocks until every operation started so far has completed (tests, shutdown).
     void WaitForIdle();
@@ -50,6 +63,15 @@ public:
     static void SetCurrent(Kelvane* kelvane);
 
 private:
+    // Where the data goes as a log line may say it.
+    std::string Destination() const;
+
+    std::filesystem::path dataDir_;
+    // The backend or the server the options named: they win over ChooseDatabase().
+    bool givenBackend_ = false;
+    bool givenServer_ = false;
+    // The server the backend is (or will be) made for; empty: the embedded database or the given backend.
+    std::string databaseUrl_;
     std::shared_ptr<detail::CloudCore> core_;
 };
 

@@ -24,9 +24,16 @@ struct UserState {
 /// What one running cloud is made of: its backend, the worker that talks to it, the push-key maker, the
 /// analytics switch and the signed-in user. Shared by every handle and reference made from it, so that
 /// those stay safe to use after the cloud has shut down (their tasks are then cancelled).
+///
+/// The backend is made when it is first needed (the first operation submitted, or backend()), so that
+/// the game may still say where its data goes between start-up and its first request.
 class CloudCore {
 public:
-    explicit CloudCore(std::shared_ptr<Backend> backend);
+    using BackendMaker = std::function<std::shared_ptr<Backend>()>;
+
+    /// `makeBackend` is called at most once, on the thread that first needs the backend; it must not
+    /// return nullptr.
+    explicit CloudCore(BackendMaker makeBackend);
     /// Shutdown().
     ~CloudCore();
     CloudCore(const CloudCore&) = delete;
@@ -38,8 +45,9 @@ public:
     template <class T>
     Task<T> Submit(std::function<typename Task<T>::Stored(Backend&)> work) {
         TaskSource<T> source;
-        std::shared_ptr<Backend> backend = backend_;
-        const bool posted = worker_.Post([source, backend, work = std::move(work)] {
+        // After shutdown no backend is made just to cancel the task.
+        std::shared_ptr<Backend> backend = Made(false);
+        const bool posted = backend && worker_.Post([source, backend, work = std::move(work)] {
             try {
                 source.SetResult(work(*backend));
             } catch (const std::exception& error) {
@@ -57,12 +65,23 @@ public:
     void Shutdown();
     void WaitForIdle() { worker_.WaitForIdle(); }
 
-    Backend& backend() { return *backend_; }
+    /// Replaces how the backend will be made. False, and nothing changes, once it has been made.
+    bool SetBackendMaker(BackendMaker makeBackend);
+    /// Whether the backend has been made (something asked the cloud for it).
+    bool BackendMade() const;
+    Backend& backend() { return *Made(true); }
     PushKeys& pushKeys() { return pushKeys_; }
     const std::shared_ptr<UserState>& user() const { return user_; }
     std::atomic<bool>& analyticsEnabled() { return analyticsEnabled_; }
 
 private:
+    // The backend, made now if it is not yet; nullptr when it is not and the cloud has shut down, unless
+    // `evenAfterShutdown`.
+    std::shared_ptr<Backend> Made(bool evenAfterShutdown);
+
+    mutable std::mutex backendMutex_;
+    bool shutDown_ = false;
+    BackendMaker makeBackend_;
     std::shared_ptr<Backend> backend_;
     std::shared_ptr<UserState> user_ = std::make_shared<UserState>();
     PushKeys pushKeys_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -144,6 +145,30 @@ std::string CouchBackend::UrlFault(const std::string& url) {
     return {};
 }
 
+std::string CouchBackend::Shown(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    const std::size_t at = end == 0 ? std::string::npos : url.rfind('@', end - 1);
+    const std::string bare =
+        at == std::string::npos || at < start ? url : url.substr(0, start) + "<credentials>" + url.substr(at);
+    // One line of the log, and a length a reader can take in: control characters are spelled out.
+    constexpr std::size_t kMaxShown = 200;
+    std::string shown;
+    for (std::size_t i = 0; i < bare.size() && i < kMaxShown; ++i) {
+        const auto byte = static_cast<unsigned char>(bare[i]);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += bare[i];
+        }
+    }
+    if (bare.size() > kMaxShown) shown += "...";
+    return shown;
+}
+
 HttpResponse CouchBackend::Send(std::string_view method, const std::string& url, const std::string& body) {
     HttpClient::Request request;
     request.method = method;
@@ -180,7 +205,7 @@ std::string CouchBackend::Described(const std::string& what, const HttpResponse&
 DependencyStatus CouchBackend::CheckDependencies() {
     const std::string fault = UrlFault(databaseUrl_);
     if (!fault.empty()) {
-        Log::Error("[Kelvane] the cloud URL " + JsonReader::Shorten(databaseUrl_) + " " + fault);
+        Log::Error("[Kelvane] the cloud URL " + Shown(databaseUrl_) + " " + fault);
         return DependencyStatus::UnavailableInvalid;
     }
     const HttpResponse root = Send("GET", serverUrl_ + "/");

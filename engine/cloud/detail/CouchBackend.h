@@ -54,6 +54,9 @@ public:
     /// Why `url` cannot be a database URL (not http(s), holds credentials, no database name...); empty
     /// when it can. The server's root is the URL without its last path segment.
     static std::string UrlFault(const std::string& url);
+    /// `url` as a log line may show it: credentials before the server's name become "<credentials>",
+    /// control characters are spelled out (`\x0A`), and it is cut after 200 characters.
+    static std::string Shown(const std::string& url);
 
 private:
     /// Waits a random while after a lost commit, longer after each loss in a row (up to 64 ms), so that

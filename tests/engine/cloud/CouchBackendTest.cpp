@@ -97,6 +97,27 @@ TEST(CouchCloudUrl, ADatabaseUrlIsHttpOrHttpsWithOneDatabaseNameAndNoCredentials
     }
 }
 
+TEST(CouchCloudUrl, ALoggedUrlHidesItsCredentialsAndStaysOnOneLine) {
+    struct Case {
+        std::string url;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"https://couch.example.net/earflip", "https://couch.example.net/earflip"},
+        {"https://admin:pw@couch.example.net/earflip", "https://<credentials>@couch.example.net/earflip"},
+        {"http://a@b:p@w@127.0.0.1:5984/earflip", "http://<credentials>@127.0.0.1:5984/earflip"},
+        {"https://couch.example.net/earflip?mail=me@example.net",
+         "https://couch.example.net/earflip?mail=me@example.net"},
+        {"admin:pw@couch.example.net/earflip", "<credentials>@couch.example.net/earflip"},
+        {"https://couch.example.net/ear\nflip", "https://couch.example.net/ear\\x0Aflip"},
+        {"https://" + std::string(300, 'a') + ".net/earflip", "https://" + std::string(192, 'a') + "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(CouchBackend::Shown(c.url), c.shown);
+    }
+}
+
 TEST(CouchCloud, ADeviceSignsUpOnceKeepsItsCredentialToItselfAndIsTheSameUserOnTheNextStart) {
     CouchTestServer server;
     START_COUCH_TEST_SERVER(server);

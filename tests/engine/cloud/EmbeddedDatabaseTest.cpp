@@ -41,6 +41,9 @@ public:
         engine::Log::SetStderrEnabled(false);
         kelvane_ = std::make_unique<cloud::Kelvane>(cloud::KelvaneOptions{dataDir, nullptr});
         cloud::Kelvane::SetCurrent(kelvane_.get());
+        // The embedded database opens its files when the cloud is first asked for something; these tests
+        // look at what it made of them from the start.
+        kelvane_->backend();
     }
     ~CloudRun() {
         kelvane_.reset();
