@@ -56,6 +56,10 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     runtime_->GetSystem<ads::AdService>();
     Application::ClearQuitRequest();
     Application::SetAutoplay(options_.autoplay);
+    Application::ResetAutoplay();
+    Application::SetAutoplayPlays(options_.autoplayPlays);
+    if (options_.difficulty == "easy") Application::SetAutoplayDifficulty(Application::AutoplayDifficulty::Easy);
+    if (options_.difficulty == "normal") Application::SetAutoplayDifficulty(Application::AutoplayDifficulty::Normal);
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 }
@@ -63,6 +67,7 @@ Engine::Engine(Options options) : options_(std::move(options)) {
 Engine::~Engine() {
     Finish();
     Application::SetAutoplay(false);
+    Application::ResetAutoplay();
     Keepbox::SetCurrent(nullptr);
     Log::CloseFile();
 }
@@ -173,6 +178,19 @@ void Engine::Loop() {
     }
 }
 
+void Engine::EndAutoplay() {
+    if (!options_.autoplay) return;
+    const std::vector<std::string>& summaries = Application::autoplayReports();
+    for (const std::string& summary : summaries) std::printf("%s\n", summary.c_str());
+    // Flushed now: a caller may end the process without running the C library's exit.
+    std::fflush(stdout);
+    const int plays = options_.autoplayPlays;
+    if (plays == 0 || static_cast<int>(summaries.size()) >= plays) return;
+    Fail("the run ended after " + std::to_string(runtime_->frameCount()) + " frames with " +
+         std::to_string(summaries.size()) + " of " + std::to_string(plays) + " autoplay plays finished");
+    std::fprintf(stderr, "earflip: --autoplay: %s (give it more --frames)\n", failures_.back().c_str());
+}
+
 int Engine::Main(int argc, const char* const* argv, const std::string& startupScene) {
     std::string error;
     std::optional<Options> options = Options::Parse(argc, argv, error);
@@ -193,6 +211,7 @@ int Engine::Main(int argc, const char* const* argv, const std::string& startupSc
         engine.Fail("the scene '" + scene + "' did not load");
     } else {
         engine.Loop();
+        engine.EndAutoplay();
     }
     engine.Finish();
     if (engine.failures().empty()) return kExitSuccess;

@@ -55,6 +55,10 @@ public:
     /// ends it after the frame it is asked in. A frame in which the window loses the focus is followed
     /// by a save of the preference store.
     void Loop();
+    /// After `Loop` in an `--autoplay` run: prints the built-in player's summary of each finished play on
+    /// stdout, one line each, and fails the run when it ended before the plays asked for were finished
+    /// (saying so on stderr as well). Does nothing without --autoplay.
+    void EndAutoplay();
     /// Ends the run: destroys the scene, then the renderer and the window, then saves the store (the
     /// scene's OnDestroy steps may still write preferences). Only the first call does anything; every
     /// call returns false when that save failed, which is also kept as a failure.

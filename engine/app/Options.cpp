@@ -36,17 +36,23 @@ std::string NumberError(std::string_view option, NumberText result, std::string_
 const std::string kFrameRange = "0 to " + std::to_string(std::numeric_limits<long long>::max()) + " frames";
 const std::string kShotRange = "a FRAME of 1 to " + std::to_string(std::numeric_limits<long long>::max());
 const std::string kWindowRange = "1 to " + std::to_string(Options::kMaxWindowSide) + " pixels a side";
+const std::string kPlaysRange = "0 to " + std::to_string(std::numeric_limits<int>::max()) + " plays";
 const std::string kSeedRange = "0 to " + std::to_string(std::numeric_limits<std::uint32_t>::max());
 
 }  // namespace
 
 const char* Options::Usage() {
     return "usage: earflip [--data-dir D] [--headless] [--frames N] [--dt S] [--seed N] [--scene PATH]\n"
-           "               [--autoplay] [--screenshot FRAME:FILE] [--window WxH] [--cloud URL]\n";
+           "               [--autoplay [--difficulty easy|normal] [--autoplay-plays N]]\n"
+           "               [--screenshot FRAME:FILE] [--window WxH] [--cloud URL]\n"
+           "  --autoplay plays one game from the title and back, prints its summary and quits; --autoplay-plays\n"
+           "  N plays N games (Easy and Normal in turn unless --difficulty names one), 0 until --frames ends.\n";
 }
 
 std::optional<Options> Options::Parse(int argc, const char* const* argv, std::string& error) {
     Options options;
+    // The built-in player's options mean nothing without it; which of them was given, for the message.
+    std::string autoplayOption;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -62,6 +68,26 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             options.headless = true;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
+        } else if (arg == "--difficulty") {
+            const char* v = value("--difficulty");
+            if (!v) return std::nullopt;
+            const std::string_view name = v;
+            if (name != "easy" && name != "normal") {
+                error = "--difficulty needs easy or normal, not '" + std::string(name) + "'";
+                return std::nullopt;
+            }
+            options.difficulty = v;
+            autoplayOption = "--difficulty";
+        } else if (arg == "--autoplay-plays") {
+            const char* v = value("--autoplay-plays");
+            if (!v) return std::nullopt;
+            NumberText result = ParseNumber(v, options.autoplayPlays);
+            if (result == NumberText::Parsed && options.autoplayPlays < 0) result = NumberText::OutOfRange;
+            if (result != NumberText::Parsed) {
+                error = NumberError("--autoplay-plays", result, "a whole number of plays", kPlaysRange, v);
+                return std::nullopt;
+            }
+            autoplayOption = "--autoplay-plays";
         } else if (arg == "--data-dir") {
             const char* v = value("--data-dir");
             if (!v) return std::nullopt;
@@ -156,6 +182,10 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             error = "unknown option '" + std::string(arg) + "'";
             return std::nullopt;
         }
+    }
+    if (!autoplayOption.empty() && !options.autoplay) {
+        error = autoplayOption + " sets up the built-in player: it needs --autoplay";
+        return std::nullopt;
     }
     // A shot past the frame budget could never be taken; the run would end without it.
     for (const Screenshot& shot : options.screenshots) {

@@ -16,6 +16,12 @@ struct Options {
     std::uint32_t seed = 0;  // --seed N
     std::string scene;       // --scene PATH: boot this scene instead of the start-up scene
     bool autoplay = false;   // --autoplay: the game's built-in player drives the input
+    /// --difficulty easy|normal (only with --autoplay): the row the built-in player picks on the title;
+    /// empty when not given (Easy, or Easy and Normal in turn over several plays).
+    std::string difficulty;
+    /// --autoplay-plays N (only with --autoplay): plays to finish before the game quits, 0 for no end
+    /// (then --frames or a quit ends the run).
+    int autoplayPlays = 1;
     /// --cloud URL: keep the cloud's data in the database at URL on a CouchDB-protocol server
     /// (http:// or https://, e.g. https://couch.example.net/earflip) instead of the embedded one.
     std::string cloud;

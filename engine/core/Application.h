@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
 
 /// The running application as the game sees it, and the state the frame loop and the platform share
@@ -31,6 +34,22 @@ public:
     /// through `Input` like a person would. False unless set; the engine sets it from the options.
     static bool autoplay();
     static void SetAutoplay(bool autoplay);
+
+    /// The difficulty the built-in player picks on the title: `Alternate` is Easy first, then Normal and
+    /// Easy in turn.
+    enum class AutoplayDifficulty { Alternate, Easy, Normal };
+    static AutoplayDifficulty autoplayDifficulty();
+    static void SetAutoplayDifficulty(AutoplayDifficulty difficulty);
+    /// How many plays the built-in player finishes (each from the title back to the title) before it
+    /// quits the game; 0 plays on until the frame loop ends. 1 unless set.
+    static int autoplayPlays();
+    static void SetAutoplayPlays(int plays);
+    /// The built-in player's one-line summary of each play it finished, in order; the frame loop prints
+    /// them and tells from their number whether the run did what it was asked.
+    static void ReportAutoplayPlay(std::string summary);
+    static const std::vector<std::string>& autoplayReports();
+    /// Forgets the reports and sets the difficulty and plays back to their defaults.
+    static void ResetAutoplay();
 };
 
 }  // namespace engine

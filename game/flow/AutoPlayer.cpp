@@ -20,10 +20,13 @@
 
 #include "game/eggs/Egg.h"
 #include "game/enemies/MoveWithinArea.h"
+#include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
+#include "game/score/ScoreManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace game {
@@ -108,7 +111,7 @@ void AutoPlayer::Awake() {
 float AutoPlayer::Reaction() { return engine::Random::Range(minReaction, std::max(minReaction, maxReaction)); }
 
 void AutoPlayer::LateUpdate() {
-    if (!engine::Application::autoplay()) return;
+    if (!engine::Application::autoplay() || done_) return;
     const float now = engine::Time::unscaledTime();
     engine::Input& input = engine::Input::Current();
     // A click is a press in one frame and a release on the same spot in the next.
@@ -123,7 +126,11 @@ void AutoPlayer::LateUpdate() {
     }
     if (handDown_) Release();
     play_ = nullptr;
-    if (ClickWhenSeen(difficulty_ == 0 ? "EasyButton" : "NormalButton", now)) return;
+    if (FinishThePlay()) return;
+    int difficulty = difficulty_;
+    if (engine::Application::autoplayDifficulty() == engine::Application::AutoplayDifficulty::Easy) difficulty = 0;
+    if (engine::Application::autoplayDifficulty() == engine::Application::AutoplayDifficulty::Normal) difficulty = 1;
+    if (ClickWhenSeen(difficulty == 0 ? "EasyButton" : "NormalButton", now)) return;
     if (engine::GameObject::Find("SkipButton")) {
         if (!openingDecided_) {
             openingDecided_ = true;
@@ -133,6 +140,21 @@ void AutoPlayer::LateUpdate() {
         return;
     }
     openingDecided_ = false;
+}
+
+bool AutoPlayer::FinishThePlay() {
+    // The title's difficulty buttons say the play, its results and its ending are over.
+    if (summary_.empty() || !engine::GameObject::Find("EasyButton")) return false;
+    engine::Log::Info(summary_);
+    engine::Application::ReportAutoplayPlay(summary_);
+    summary_.clear();
+    ++finished_;
+    const int plays = engine::Application::autoplayPlays();
+    if (plays > 0 && finished_ >= plays) {
+        done_ = true;
+        engine::Application::Quit();
+    }
+    return done_;
 }
 
 bool AutoPlayer::ClickWhenSeen(const std::string& name, float now) {
@@ -196,9 +218,17 @@ void AutoPlayer::WatchThePlay(GameController& controller, float now) {
     }
     if (playRunning_ && (state == GameState::GameOver || state == GameState::Ending)) {
         playRunning_ = false;
+        const bool won = state == GameState::Ending;
+        const float seconds = std::round((now - playStart_) * 10.0f) / 10.0f;
         engine::Log::Info(engine::Format("[AutoPlayer] play {0} ({1}) {2} after {3} s", plays_, chosen_,
-                                         state == GameState::Ending ? "won" : "lost",
-                                         std::round((now - playStart_) * 10.0f) / 10.0f));
+                                         won ? "won" : "lost", seconds));
+        const ScoreManager* score = ScoreManager::Instance().Get();
+        const DistanceManager* distance = engine::FindObjectOfType<DistanceManager>();
+        char line[160];
+        std::snprintf(line, sizeof line, "autoplay: %s %s, score %d, %.1f m left, %.1f s", won ? "won" : "lost",
+                      chosen_.c_str(), score ? score->GetCurrentScore() : 0,
+                      distance ? std::max(0.0f, distance->currentDistance) : 0.0f, seconds);
+        summary_ = line;
     }
 }
 

@@ -18,17 +18,22 @@ class GameController;
 
 /// The built-in player of `--autoplay` runs. It sits among the managers the start-up scene carries
 /// over every scene load and does nothing unless `engine::Application::autoplay()` is on. Then it plays
-/// the whole game again and again, as a person would and only through `engine::Input` (mouse presses,
-/// drags and releases at the screen points of what it aims at): on the title it picks a difficulty,
-/// Easy and Normal in turn, starting with Easy; it skips the opening or watches it, as `skipChance`
-/// says; in a play it drags the rabbit under the lowest egg that has not been kicked yet, where that egg
-/// will cross the ears' height, taps when the egg is in reach, and steps away from the point a dashing
-/// boss rams; it presses the game-over button and the results' close button. It reacts to what appears
-/// after `minReaction` .. `maxReaction` seconds and aims with an error of up to `aimError`, both drawn
-/// from `engine::Random`, so a fixed seed and frame time give the same run every time.
+/// as a person would and only through `engine::Input` (mouse presses, drags and releases at the screen
+/// points of what it aims at): on the title it picks the difficulty `engine::Application::
+/// autoplayDifficulty()` names (Easy first, then Normal and Easy in turn, unless one is named); it skips
+/// the opening or watches it, as `skipChance` says; in a play it drags the rabbit under the lowest egg
+/// that has not been kicked yet, where that egg will cross the ears' height, taps when the egg is in
+/// reach, and steps away from the point a dashing boss rams; it presses the game-over button and the
+/// results' close button, and watches the ending. It reacts to what appears after `minReaction` ..
+/// `maxReaction` seconds and aims with an error of up to `aimError`, both drawn from `engine::Random`,
+/// so a fixed seed and frame time give the same run every time.
 ///
 /// Each play that ends is logged as "[AutoPlayer] play N (Easy) won after S s" (or "lost"), S being
-/// the seconds from the start of the play to its end, on the unscaled clock.
+/// the seconds from the start of the play to its end, on the unscaled clock. A play is finished when
+/// the title shows again after it: then its summary, "autoplay: won Easy, score 12345, 37.2 m left,
+/// 63.4 s" (or "lost"; the score and the distance left as the play ended), is logged and reported with
+/// `engine::Application::ReportAutoplayPlay`, and once `engine::Application::autoplayPlays()` plays are
+/// finished the player quits the game (`engine::Application::Quit`) and stops.
 class AutoPlayer : public engine::Component, private engine::SceneSingleton<AutoPlayer> {
 public:
     /// Seconds between something appearing on the screen and the player's reaction, at least and at most.
@@ -53,6 +58,9 @@ public:
 
 private:
     void Play(GameController& controller, float now);
+    /// On the title after a play: reports it, and quits once the plays asked for are finished. True
+    /// when the player is done and does nothing more.
+    bool FinishThePlay();
     void WatchThePlay(GameController& controller, float now);
     /// Clicks `name` once it has been on the screen for a reaction time; false when it is not there.
     bool ClickWhenSeen(const std::string& name, float now);
@@ -91,8 +99,12 @@ private:
     bool playRunning_ = false;
     float playStart_ = 0.0f;
     int plays_ = 0;
-    /// What the title is told next: 0 Easy, 1 Normal.
+    /// What the title is told next when the difficulties go in turn: 0 Easy, 1 Normal.
     int difficulty_ = 0;
+    /// The summary of the play that ended, until the title shows again; empty otherwise.
+    std::string summary_;
+    int finished_ = 0;
+    bool done_ = false;
     /// The difficulty last pressed on the title, as the log names it ("Easy" or "Normal").
     std::string chosen_ = "Normal";
 };

@@ -33,20 +33,31 @@ struct PlayEnd {
 struct GameRun {
     testsupport::ChildEnd end;
     std::string log;
+    std::string out;
+    std::string err;
     std::vector<PlayEnd> plays;
 };
 
-// The game as the executable starts it (the start-up scene, the options on the command line), in a
-// child process so that its globals stay its own, with its log read back from the data folder.
-GameRun RunTheGame(const std::filesystem::path& data, const std::string& seed, const std::string& frames) {
+// The game as the executable starts it (the start-up scene, `--headless --data-dir` and `options` on the
+// command line), in a child process so that its globals stay its own, with its log, stdout and stderr
+// read back from files in the data folder.
+GameRun RunTheGame(const std::filesystem::path& data, std::vector<std::string> options) {
     GameRun run;
+    std::filesystem::create_directories(data);
+    // The log file grows over launches on one data folder; each run reads its own lines.
+    std::filesystem::remove(data / "logs" / "earflip.log");
+    const std::filesystem::path out = data / "stdout.txt";
+    const std::filesystem::path err = data / "stderr.txt";
     run.end = testsupport::RunInChild([&] {
-        const std::string dir = data.string();
-        const char* argv[] = {"earflip",  "--headless",   "--autoplay", "--seed",   seed.c_str(),
-                              "--frames", frames.c_str(), "--data-dir", dir.c_str()};
-        ::_exit(engine::Engine::Main(9, argv, kStartUp));
+        options.insert(options.begin(), {"earflip", "--headless", "--data-dir", data.string()});
+        std::vector<const char*> argv;
+        for (const std::string& option : options) argv.push_back(option.c_str());
+        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) ::_exit(99);
+        ::_exit(engine::Engine::Main(static_cast<int>(argv.size()), argv.data(), kStartUp));
     });
     run.log = testsupport::ReadFile(data / "logs" / "earflip.log");
+    run.out = testsupport::ReadFile(out);
+    run.err = testsupport::ReadFile(err);
     const std::regex ended(R"(\[AutoPlayer\] play (\d+) \((Easy|Normal)\) (won|lost) after ([0-9.]+) s)");
     std::istringstream lines(run.log);
     int bossesDown = 0;
@@ -77,12 +88,14 @@ std::string StoreKey() {
 
 }  // namespace
 
-// The built-in player goes round title, opening, play and end screens unattended. Over four plays of
-// seed 3 (Easy, Normal, Easy, Normal) it wins Easy and loses at least one Normal play; each win has
-// beaten the three bosses, and the store keeps the clears and the high-score table of Easy.
+// With --autoplay-plays 0 the built-in player goes round title, opening, play and end screens until
+// --frames ends the run, which is then a success. Over four plays of seed 3 (Easy, Normal, Easy, Normal) it wins Easy
+// and loses at least one Normal play; each win has beaten the three bosses, and the store keeps the clears and the
+// high-score table of Easy.
 TEST(Autoplay, TheBuiltInPlayerWinsAndLosesPlaysFromTheTitleOnItsOwn) {
     testsupport::TempFolder temp("autoplay");
-    const GameRun run = RunTheGame(temp / "data", "3", "26000");
+    const GameRun run =
+        RunTheGame(temp / "data", {"--autoplay", "--autoplay-plays", "0", "--seed", "3", "--frames", "26000"});
     ASSERT_TRUE(run.end.Clean()) << run.end.Describe() << "\n" << run.log;
     int wins = 0;
     int easyWins = 0;
@@ -119,13 +132,99 @@ TEST(Autoplay, TheBuiltInPlayerWinsAndLosesPlaysFromTheTitleOnItsOwn) {
 // A fixed seed and frame time give the same plays, to the tenth of a second.
 TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
     testsupport::TempFolder temp("autoplay-again");
-    const GameRun first = RunTheGame(temp / "first", "5", "16000");
-    const GameRun second = RunTheGame(temp / "second", "5", "16000");
+    const std::vector<std::string> options = {"--autoplay", "--autoplay-plays", "0",    "--seed",
+                                              "5",          "--frames",         "16000"};
+    const GameRun first = RunTheGame(temp / "first", options);
+    const GameRun second = RunTheGame(temp / "second", options);
     ASSERT_TRUE(first.end.Clean() && second.end.Clean());
     ASSERT_GE(first.plays.size(), 2u);
     ASSERT_EQ(first.plays.size(), second.plays.size());
     for (std::size_t i = 0; i < first.plays.size(); ++i) {
         EXPECT_EQ(first.plays[i].won, second.plays[i].won);
         EXPECT_FLOAT_EQ(first.plays[i].seconds, second.plays[i].seconds);
+    }
+}
+
+namespace {
+
+// The records of one kind ("clears" or "failures") of the one user in the cloud database file.
+nlohmann::json CloudRecords(const std::filesystem::path& data, const char* kind) {
+    nlohmann::json tree;
+    if (!engine::JsonReader::ReadFile((data / "cloud" / "database.json").string(), tree).ok()) return {};
+    if (!tree.contains("users") || tree["users"].size() != 1) return {};
+    const nlohmann::json& user = tree["users"].begin().value();
+    return user.contains(kind) ? user[kind] : nlohmann::json{};
+}
+
+const std::regex kTimestamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+
+}  // namespace
+
+// Two launches of `--autoplay --difficulty easy` on one data folder, each playing one game from the
+// title back to it, winning and quitting with exit code 0 and its summary as the only line on stdout.
+// The first launch plays the opening and, after the results, the ending; the second goes from the title
+// straight into the play and from the results back to the title. Every win is kept on the device (the
+// clear count, the Easy table, the last result, the distance left) and in the cloud database file.
+// Seed 10 wins both launches with a wide margin (about 50 m and 39 m of the 100 m left; the closest of
+// seeds 1 to 10 on Easy keeps 11 m), so a small change in the player's timing does not turn it into a loss.
+TEST(Autoplay, OneGameOnEasyIsWonAndReportedAndTheFirstRunFlagsHoldAcrossLaunches) {
+    testsupport::TempFolder temp("autoplay-easy");
+    const std::filesystem::path data = temp / "data";
+    const std::string key = StoreKey();
+    ASSERT_FALSE(key.empty());
+    const std::regex summary(R"(autoplay: won Easy, score (\d+), ([0-9]+\.[0-9]) m left, ([0-9]+\.[0-9]) s\n)");
+    for (int launch = 1; launch <= 2; ++launch) {
+        SCOPED_TRACE(launch);
+        const GameRun run =
+            RunTheGame(data, {"--autoplay", "--difficulty", "easy", "--seed", "10", "--frames", "20000"});
+        ASSERT_TRUE(run.end.Clean()) << run.end.Describe() << "\n" << run.err;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(run.out, match, summary)) << "stdout: " << run.out;
+        std::printf("[ autoplay ] launch %d: %s", launch, run.out.c_str());
+        std::fflush(stdout);  // not left in the buffer the next launch's child inherits
+        const int score = std::stoi(match[1]);
+        const float left = std::stof(match[2]);
+        EXPECT_GT(left, 0.0f);
+        EXPECT_NE(run.log.find("[info] " + run.out.substr(0, run.out.size() - 1)), std::string::npos)
+            << "the summary is logged too";
+        EXPECT_EQ(run.plays.size(), 1u);
+        EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
+
+        const bool first = launch == 1;
+        const auto logged = [&run](const char* line) { return run.log.find(line) != std::string::npos; };
+        EXPECT_EQ(logged("[SaveDifficulty] First time - Loading OP scene"), first);
+        EXPECT_EQ(logged("[SaveDifficulty] OP already seen - Skipping to game scene"), !first);
+        EXPECT_TRUE(logged("[HighScorePopup] WatchED button visibility")) << "the results are shown";
+        EXPECT_EQ(logged("[HighScorePopup] First clear - Loading ED scene"), first);
+        EXPECT_EQ(logged("[HighScorePopup] Subsequent clear - Loading Title scene"), !first);
+        EXPECT_TRUE(logged("Clear log OK"));
+
+        engine::Keepbox store(data);
+        EXPECT_EQ(store.GetInt("hasSeenOP", 0), 1);
+        EXPECT_EQ(store.GetInt("hasSeenED", 0), 1);
+        EXPECT_EQ(storagetest::DecryptWith(store.GetString("clearCount"), key), std::to_string(launch));
+        EXPECT_EQ(storagetest::DecryptWith(store.GetString("lastScore"), key), std::to_string(score));
+        EXPECT_EQ(storagetest::DecryptWith(store.GetString("lastDifficulty"), key), "0");
+        const float time = std::stof(storagetest::DecryptWith(store.GetString("time"), key));
+        EXPECT_NEAR(time, left, 0.051f) << "the distance left at the last boss's fall";
+        nlohmann::json table;
+        const std::string stored = storagetest::DecryptWith(store.GetString("HighScore_Easy"), key);
+        ASSERT_TRUE(engine::JsonReader::Parse(stored, table).ok()) << stored;
+        ASSERT_EQ(table["list"].size(), static_cast<std::size_t>(launch)) << stored;
+        // The table is best first: the rank kept is where this play's score stands in it.
+        const std::string rank = storagetest::DecryptWith(store.GetString("lastRank"), key);
+        ASSERT_FALSE(rank.empty());
+        EXPECT_EQ(table["list"][std::stoi(rank)]["score"], score) << stored;
+
+        const nlohmann::json clears = CloudRecords(data, "clears");
+        ASSERT_EQ(clears.size(), static_cast<std::size_t>(launch)) << "one record more for each win";
+        bool found = false;
+        for (const auto& [id, record] : clears.items()) {
+            EXPECT_EQ(record.size(), 4u) << record;
+            EXPECT_TRUE(std::regex_match(record.value("ts", std::string()), kTimestamp)) << record;
+            EXPECT_EQ(record["difficulty"], "Easy");
+            found = found || (record["score"] == score && record["distance"] == static_cast<int>(time));
+        }
+        EXPECT_TRUE(found) << "this play's clear record, with the metres left truncated: " << clears;
     }
 }

@@ -47,6 +47,10 @@ TEST(Options, NumbersTooLargeForTheirOptionAreOutOfRangeAndOthersAreNotNumbers) 
         {{"--window", "99999999999xwide"}, "--window needs WIDTHxHEIGHT in pixels"},
         {{"--window"}, "--window needs a value"},
         {{"--autoplay=yes"}, "unknown option '--autoplay=yes'"},
+        {{"--autoplay", "--autoplay-plays", "-1"},
+         "--autoplay-plays '-1' is out of range: it takes 0 to 2147483647 plays"},
+        {{"--autoplay", "--autoplay-plays", "2147483648"}, "--autoplay-plays '2147483648' is out of range"},
+        {{"--autoplay", "--autoplay-plays", "many"}, "--autoplay-plays needs a whole number of plays, not 'many'"},
         {{"--cloud"}, "--cloud needs a value"},
         {{"--cloud", "couch.example.net/earflip"},
          "--cloud needs an http:// or https:// URL of a database, not 'couch.example.net/earflip'"},
@@ -60,7 +64,7 @@ TEST(Options, NumbersTooLargeForTheirOptionAreOutOfRangeAndOthersAreNotNumbers) 
     }
 }
 
-TEST(Options, AutoplayIsOffUnlessAskedForAndTakesNoValue) {
+TEST(Options, AutoplayIsOffUnlessAskedForAndPlaysOneGameUnlessToldOtherwise) {
     std::string error;
     std::optional<Options> defaults = Parse({"--headless"}, error);
     ASSERT_TRUE(defaults) << error;
@@ -70,7 +74,39 @@ TEST(Options, AutoplayIsOffUnlessAskedForAndTakesNoValue) {
     EXPECT_TRUE(on->autoplay);
     EXPECT_EQ(on->seed, 3u) << "the option after it is read as an option, not as its value";
     EXPECT_EQ(on->frames, 10);
-    EXPECT_NE(std::string(Options::Usage()).find("[--autoplay]"), std::string::npos);
+    EXPECT_EQ(on->autoplayPlays, 1);
+    EXPECT_EQ(on->difficulty, "");
+    // The built-in player's own options may come before --autoplay as well as after it.
+    std::optional<Options> set = Parse({"--difficulty", "normal", "--autoplay-plays", "0", "--autoplay"}, error);
+    ASSERT_TRUE(set) << error;
+    EXPECT_EQ(set->difficulty, "normal");
+    EXPECT_EQ(set->autoplayPlays, 0);
+    const std::string usage = Options::Usage();
+    EXPECT_NE(usage.find("[--autoplay [--difficulty easy|normal] [--autoplay-plays N]]"), std::string::npos);
+}
+
+TEST(Options, TheBuiltInPlayersOptionsNeedAutoplayAndAKnownDifficulty) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--difficulty", "easy"}, "--difficulty sets up the built-in player: it needs --autoplay"},
+        {{"--autoplay-plays", "3", "--headless"}, "--autoplay-plays sets up the built-in player: it needs --autoplay"},
+        {{"--autoplay", "--difficulty", "hard"}, "--difficulty needs easy or normal, not 'hard'"},
+        {{"--autoplay", "--difficulty", "Easy"}, "--difficulty needs easy or normal, not 'Easy'"},
+        {{"--autoplay", "--difficulty"}, "--difficulty needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    std::string error;
+    std::optional<Options> easy = Parse({"--autoplay", "--difficulty", "easy"}, error);
+    ASSERT_TRUE(easy) << error;
+    EXPECT_EQ(easy->difficulty, "easy");
 }
 
 TEST(Options, TheLargestNumbersEachOptionTakesAreAccepted) {
