@@ -81,8 +81,17 @@ void Boss::TakeDamage(int damage) {
 }
 
 void Boss::Die() {
-    engine::Log::Info("Boss has died.");
     DistanceManager* distance = distanceManager.Get();
+    // Once the distance has run out the loss is recorded and its presentation runs; a last boss that
+    // falls in the two seconds before the game-over screen must not record a win on top of it.
+    if (!nextBoss.Get() && distance && distance->currentDistance <= 0.0f) {
+        if (!fellAfterLoss_)
+            engine::Log::Info("[Boss] " + gameObject().name() +
+                              " fell after the distance ran out; the play stays lost.");
+        fellAfterLoss_ = true;
+        return;
+    }
+    engine::Log::Info("Boss has died.");
     if (distance) {
         AESHelper::SetEncryptedFloat("time", distance->currentDistance);
     } else {

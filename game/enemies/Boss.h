@@ -68,6 +68,8 @@ private:
     engine::Sequence ShowPainEffect();
 
     bool started_ = false;
+    /// The last boss's health ran out after the distance had: no win, and the line is logged once.
+    bool fellAfterLoss_ = false;
 };
 
 }  // namespace game

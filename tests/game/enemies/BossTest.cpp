@@ -179,6 +179,28 @@ TEST(Boss, TheClearTimeIsTheLastBossesAndTheCountdownFreezes) {
     EXPECT_FLOAT_EQ(stage.distance->currentDistance, 42.5f);
 }
 
+// The distance ran out first: the loss is under way, and the last boss's fall in the two seconds before
+// the game-over screen records no win; with a metre left it still does.
+TEST(Boss, TheLastBossFallingAfterTheDistanceRanOutIsNoWin) {
+    for (const float left : {0.0f, 1.0f}) {
+        SCOPED_TRACE(left);
+        Stage stage(R"(, "maxHealth": 10)");
+        ASSERT_TRUE(stage.ok) << stage.world.LogText();
+        stage.world.Step(1);
+        AESHelper::SetEncryptedFloat("time", 77.0f);
+        stage.distance->currentDistance = left;
+        stage.boss->TakeDamage(10);
+        stage.boss->TakeDamage(10);
+        const bool won = left > 0.0f;
+        EXPECT_EQ(stage.boss->IsGameClear(), won);
+        EXPECT_EQ(AESHelper::GetEncryptedBool("gameClear", false), won);
+        EXPECT_EQ(stage.State() == GameState::Ending, won);
+        EXPECT_FLOAT_EQ(AESHelper::GetEncryptedFloat("time", 0.0f), won ? left : 77.0f);
+        EXPECT_EQ(stage.world.CountLogs(LogLevel::Info, "Boss has died."), won ? 1 : 0);
+        EXPECT_EQ(stage.world.CountLogs(LogLevel::Info, "the play stays lost"), won ? 0 : 1) << stage.world.LogText();
+    }
+}
+
 // The group sits at (1, 2); the next boss's object waits at (-3, 4) and is switched off at start.
 TEST(Boss, ANonFinalBossHandsOverToTheNextBossInTheFrameItDies) {
     struct Case {
