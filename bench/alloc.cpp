@@ -1,7 +1,8 @@
 // Heap allocations per steady frame of the shipped game in busy play, with its UI and a renderer:
 // counted at the malloc level (MallocCounter.h), so allocations by SDL, FreeType, OpenSSL and the C
 // library count as well as our own. The game runs headless as the executable runs it (seed 7, 1/60 s
-// frames, the built-in player) up to play with 30 eggs and a boss dashing; then 600 frames are counted,
+// frames, the built-in player) up to busy play with a boss dashing, kept at 30 eggs alive by eggs made
+// between the counted frames (MidPlay.h); then 600 frames are counted,
 // once with the null renderer the headless game draws with, once drawing every frame with SDL's
 // software renderer into a 540 x 960 memory target. Frames that spawn an egg, a cloud or a bird, or
 // change a label, allocate by design; the median frame is the steady one.
@@ -29,6 +30,7 @@ void CountFrames(benchsupport::MidPlay& game, const char* key) {
     std::vector<double> counts;
     int zeroFrames = 0;
     for (int i = 0; i < kCountedFrames; ++i) {
+        game.TopUpEggs(kEggs);
         const std::uint64_t before = benchsupport::mallocs.load();
         game.Frame();
         const double count = static_cast<double>(benchsupport::mallocs.load() - before);
@@ -44,11 +46,8 @@ void CountFrames(benchsupport::MidPlay& game, const char* key) {
 }  // namespace
 
 int main() {
-    benchsupport::MidPlay game(7);
-    if (!game.RunUntilBusy(kEggs, 60 * 60 * 10)) {
-        std::fprintf(stderr, "alloc: no moment with %d eggs and a dashing boss in 10 minutes of play\n", kEggs);
-        return 1;
-    }
+    std::unique_ptr<benchsupport::MidPlay> busy = benchsupport::BusyGame(7, "540x960", kEggs);
+    benchsupport::MidPlay& game = *busy;
     CountFrames(game, "alloc_null_renderer");
 
     std::string error;

@@ -1,6 +1,8 @@
 // A frame of the shipped game in busy play against the physics it carries. The game runs as the
-// executable runs it headless (start-up scene, seed 7, 1/60 s frames, the built-in player) until the
-// game scene is in play with 30 eggs alive and a boss dashing; then 600 frames are timed one by one.
+// executable runs it headless (start-up scene, seed 7, 1/60 s frames, the built-in player) to the
+// moment of its play with the most eggs while a boss dashes, and is kept at 30 eggs alive from there
+// (eggs from the game's template, made between the timed frames; see MidPlay.h); then 600 frames are
+// timed one by one.
 // Every 30th of those frames the live Box2D world is copied into a bare one (same bodies, fixtures,
 // joints; see BareWorld.h), stepped twice to settle its new contacts, and 10 more steps of it are timed
 // with the engine's step settings (0.02 s, 8 velocity and 3 position iterations).
@@ -29,12 +31,8 @@ constexpr int kTimedBareSteps = 10;
 
 int main() {
     using namespace benchsupport;
-    MidPlay game(7);
-    if (!game.RunUntilBusy(kEggs, 60 * 60 * 10)) {
-        std::fprintf(stderr, "midplay: no moment with %d eggs and a dashing boss in 10 minutes of play\n", kEggs);
-        return 1;
-    }
-    std::printf("mid-play after %lld frames: %d eggs alive, a boss dashing\n", game.frames(), EggsAlive());
+    std::unique_ptr<benchsupport::MidPlay> busy = benchsupport::BusyGame(7, "540x960", kEggs);
+    benchsupport::MidPlay& game = *busy;
     engine::PhysicsWorld& physics = game.engine().runtime().GetSystem<engine::PhysicsWorld>();
 
     std::vector<double> frames;
@@ -56,6 +54,7 @@ int main() {
             }
             eggsSum += EggsAlive();
         }
+        game.TopUpEggs(kEggs);
         const Clock::time_point start = Clock::now();
         game.Frame();
         const double us = MicrosecondsSince(start);

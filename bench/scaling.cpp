@@ -1,18 +1,18 @@
 // How a frame grows with what is on the field.
 // - Eggs: the shipped game headless (seed 7, 1/60 s frames, the built-in player) is run into play, then
-//   10, 100 or 300 eggs are made from the game's egg template (what BallGenerator drops) at random
-//   points of the field; the next 60 frames (one second: every egg still falling) are timed. Median and
-//   worst frame, and the eggs still alive at the end. A fresh game for each count.
+//   kept at 10, 100 or 300 eggs alive: before every frame, eggs from the game's egg template (what
+//   BallGenerator drops) are made at random points of the upper field until that many are alive. After
+//   10 frames to settle, 120 frames are timed: median and worst frame. A fresh game for each count.
+//   The field holds about 25 of these eggs (radius 0.95) side by side, so at 100 and 300 they overlap,
+//   are pushed apart and out of the field, and new ones take their place: the figure is that of a field
+//   packed full, its contacts and the eggs' continuous collision included.
 // - Labels: a canvas of 10, 100 or 1000 localized labels (Text filled by LanguageText) that do not
 //   change, 600 frames timed, median frame.
 //
 //   build/release/bench/earflip_bench_scaling
 
-#include "engine/core/Random.h"
 #include "engine/platform/headless/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/scene/Assets.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/testing/World.h"
 
 #include "storage/AESHelper.h"
@@ -27,7 +27,8 @@
 
 namespace {
 
-constexpr int kEggFrames = 60;
+constexpr int kSettleFrames = 10;
+constexpr int kEggFrames = 120;
 constexpr int kLabelFrames = 600;
 
 bool Eggs(int count) {
@@ -37,22 +38,18 @@ bool Eggs(int count) {
         std::fprintf(stderr, "scaling: the play did not start\n");
         return false;
     }
-    std::string error;
-    std::shared_ptr<const engine::Prefab> egg = engine::LoadPrefab("Prefabs/Ball", error);
-    if (!egg) {
-        std::fprintf(stderr, "scaling: %s\n", error.c_str());
-        return false;
-    }
-    for (int i = 0; i < count; ++i) {
-        engine::Instantiate(egg, {engine::Random::Range(-3.0f, 3.0f), engine::Random::Range(-1.0f, 6.5f), 0.0f});
+    for (int i = 0; i < kSettleFrames; ++i) {
+        game.TopUpEggs(count);
+        game.Frame();
     }
     std::vector<double> frames;
     for (int i = 0; i < kEggFrames; ++i) {
+        game.TopUpEggs(count);
         const Clock::time_point start = Clock::now();
         game.Frame();
         frames.push_back(MicrosecondsSince(start));
     }
-    std::printf("%d eggs made: %d eggs alive after %d frames\n", count, EggsAlive(), kEggFrames);
+    std::printf("%d eggs: %d alive after the last timed frame\n", count, EggsAlive());
     const std::string key = "eggs_" + std::to_string(count);
     Result((key + "_median_us").c_str(), Median(frames), "us");
     Result((key + "_max_us").c_str(), Maximum(frames), "us");

@@ -1,10 +1,12 @@
 // Drawing the shipped game scene at 1080 x 1920. The game runs headless on a 1080 x 1920 screen (seed
-// 7, 1/60 s frames, the built-in player) into play with 30 eggs and a boss dashing; then 120 whole
+// 7, 1/60 s frames, the built-in player) into busy play with a boss dashing, kept at 30 eggs alive
+// (MidPlay.h); then 120 whole
 // frames are timed drawing with each renderer in turn:
 // - software: SDL's software renderer on a 1080 x 1920 memory surface (what headless screenshots use);
 // - window: SDL's renderer for a hidden 1080 x 1920 window, without vsync. It needs a display (run it
-//   under xvfb-run); without one it is skipped. It prints which SDL renderer it got: under Xvfb there
-//   is no GPU, so that renderer is SDL's software one or Mesa's llvmpipe, not hardware.
+//   under xvfb-run); without one it is skipped. It prints which SDL renderer it got and, for OpenGL,
+//   the GL_RENDERER string: under Xvfb there is no GPU, so that is Mesa's software rasteriser
+//   (llvmpipe), not hardware.
 //
 //   build/release/bench/earflip_bench_scene_render
 //   xvfb-run -a -s "-screen 0 1280x2048x24" build/release/bench/earflip_bench_scene_render
@@ -36,6 +38,7 @@ double MillisecondsPerFrame(benchsupport::MidPlay& game, engine::Renderer& rende
     game.Frame();  // the textures' first upload to this renderer
     std::vector<double> frames;
     for (int i = 0; i < kFrames; ++i) {
+        game.TopUpEggs(kEggs);
         const benchsupport::Clock::time_point start = benchsupport::Clock::now();
         game.Frame();
         frames.push_back(benchsupport::MicrosecondsSince(start) / 1000.0);
@@ -48,11 +51,8 @@ double MillisecondsPerFrame(benchsupport::MidPlay& game, engine::Renderer& rende
 
 int main() {
     using namespace benchsupport;
-    MidPlay game(7, std::to_string(kWidth) + "x" + std::to_string(kHeight));
-    if (!game.RunUntilBusy(kEggs, 60 * 60 * 10)) {
-        std::fprintf(stderr, "scene_render: no moment with %d eggs and a dashing boss\n", kEggs);
-        return 1;
-    }
+    std::unique_ptr<MidPlay> busy = BusyGame(7, std::to_string(kWidth) + "x" + std::to_string(kHeight), kEggs);
+    MidPlay& game = *busy;
     std::string error;
     std::unique_ptr<engine::sdl::SdlRenderer> software = engine::sdl::SdlRenderer::Offscreen(kWidth, kHeight, error);
     if (!software) {
@@ -78,6 +78,14 @@ int main() {
         std::printf("window renderer: SDL \"%s\" (%s), video driver %s, %d x %d\n", info.name,
                     (info.flags & SDL_RENDERER_ACCELERATED) != 0 ? "accelerated" : "software",
                     SDL_GetCurrentVideoDriver(), w, h);
+        if (std::string(info.name).rfind("opengl", 0) == 0) {
+            // The renderer's GL context is current: its GL_RENDERER string names what really draws.
+            using GetString = const unsigned char* (*)(unsigned int);
+            constexpr unsigned int kGlRenderer = 0x1F01;
+            auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+            const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+            std::printf("GL renderer: %s\n", name ? reinterpret_cast<const char*>(name) : "(unknown)");
+        }
         Result("render_window_ms", MillisecondsPerFrame(game, *windowed), "ms");
     } else {
         std::printf("window renderer: skipped, no window (%s)\n", error.c_str());

@@ -8,7 +8,10 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Options.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneLoader.h"
 
 #include "game/enemies/MoveWithinArea.h"
 #include "game/flow/GameController.h"
@@ -93,6 +96,28 @@ public:
         return false;
     }
 
+    /// Makes eggs from the game's egg template (what BallGenerator drops) until `eggs` are alive, at
+    /// random points of the upper field, at rest. Calls outside the timed frames keep a play that
+    /// spawns fewer eggs than a busy one at that many.
+    void TopUpEggs(int eggs) {
+        if (!eggPrefab_) {
+            std::string error;
+            eggPrefab_ = engine::LoadPrefab("Prefabs/Ball", error);
+            if (!eggPrefab_) {
+                std::fprintf(stderr, "bench: %s\n", error.c_str());
+                std::exit(2);
+            }
+        }
+        for (int alive = EggsAlive(); alive < eggs; ++alive) {
+            engine::Instantiate(eggPrefab_,
+                                {engine::Random::Range(-2.5f, 2.5f), engine::Random::Range(2.0f, 6.0f), 0.0f});
+        }
+    }
+
+    void RunFrames(long long count) {
+        for (long long i = 0; i < count; ++i) Frame();
+    }
+
     /// Runs frames until play is on (the title and opening behind).
     bool RunUntilPlay(int maxFrames) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -108,7 +133,48 @@ public:
 private:
     std::string data_;
     std::unique_ptr<engine::Engine> engine_;
+    std::shared_ptr<const engine::Prefab> eggPrefab_;
     long long frames_ = 0;
 };
+
+/// The busiest moment of a run of `seed`: the first frame (counted from boot) at which play is on with
+/// `eggs` eggs alive and a boss dashing, or else, within `maxFrames`, the frame with the most eggs alive
+/// while a boss dashes. The run is the same for the same seed, so a fresh game run to that frame is in
+/// that state again. Sets `eggsThen` to the eggs alive at that frame; 0 when a boss never dashed.
+inline long long BusiestFrame(std::uint32_t seed, const std::string& window, int eggs, int maxFrames, int& eggsThen) {
+    MidPlay game(seed, window);
+    long long best = 0;
+    eggsThen = 0;
+    for (int i = 0; i < maxFrames; ++i) {
+        game.Frame();
+        if (!InPlay() || !BossDashing()) continue;
+        const int alive = EggsAlive();
+        if (alive > eggsThen) {
+            eggsThen = alive;
+            best = game.frames();
+        }
+        if (alive >= eggs) break;
+    }
+    return best;
+}
+
+/// A game of `seed` run to its busiest moment (see BusiestFrame), with a line saying what it found, and
+/// topped up to `eggs` eggs (a play of the shipped difficulty rarely has more than ten at once).
+inline std::unique_ptr<MidPlay> BusyGame(std::uint32_t seed, const std::string& window = "540x960", int eggs = 30) {
+    int eggsThen = 0;
+    const long long frame = BusiestFrame(seed, window, eggs, 60 * 60 * 10, eggsThen);
+    if (frame == 0) {
+        std::fprintf(stderr, "bench: no boss dashed in 10 minutes of play\n");
+        std::exit(1);
+    }
+    auto game = std::make_unique<MidPlay>(seed, window);
+    game->RunFrames(frame);
+    std::printf("busy play at frame %lld: %d eggs alive (the first run saw %d), a boss %s", frame, EggsAlive(),
+                eggsThen, BossDashing() ? "dashing" : "not dashing");
+    game->TopUpEggs(eggs);
+    game->Frame();
+    std::printf("; topped up to %d eggs, and so kept before each measured frame\n", eggs);
+    return game;
+}
 
 }  // namespace benchsupport
