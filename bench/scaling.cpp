@@ -1,0 +1,88 @@
+// How a frame grows with what is on the field.
+// - Eggs: the shipped game headless (seed 7, 1/60 s frames, the built-in player) is run into play, then
+//   kept at 10, 100 or 300 eggs alive: before every frame, eggs from the game's egg template (what
+//   BallGenerator drops) are made at random points of the upper field until that many are alive. After
+//   10 frames to settle, 120 frames are timed: median and worst frame. A fresh game for each count.
+//   The field holds about 25 of these eggs (radius 0.95) side by side, so at 100 and 300 they overlap,
+//   are pushed apart and out of the field, and new ones take their place: the figure is that of a field
+//   packed full, its contacts and the eggs' continuous collision included.
+// - Labels: a canvas of 10, 100 or 1000 localized labels (Text filled by LanguageText) that do not
+//   change, 600 frames timed, median frame.
+//
+//   build/release/bench/earflip_bench_scaling
+
+#include "engine/platform/headless/NullRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/testing/World.h"
+
+#include "storage/AESHelper.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/common/LabelScene.h"
+#include "bench/common/MidPlay.h"
+#include "bench/common/Stats.h"
+
+namespace {
+
+constexpr int kSettleFrames = 10;
+constexpr int kEggFrames = 120;
+constexpr int kLabelFrames = 600;
+
+bool Eggs(int count) {
+    using namespace benchsupport;
+    MidPlay game(7);
+    if (!game.RunUntilPlay(60 * 60 * 2)) {
+        std::fprintf(stderr, "scaling: the play did not start\n");
+        return false;
+    }
+    for (int i = 0; i < kSettleFrames; ++i) {
+        game.TopUpEggs(count);
+        game.Frame();
+    }
+    std::vector<double> frames;
+    for (int i = 0; i < kEggFrames; ++i) {
+        game.TopUpEggs(count);
+        const Clock::time_point start = Clock::now();
+        game.Frame();
+        frames.push_back(MicrosecondsSince(start));
+    }
+    std::printf("%d eggs: %d alive after the last timed frame\n", count, EggsAlive());
+    const std::string key = "eggs_" + std::to_string(count);
+    Result((key + "_median_us").c_str(), Median(frames), "us");
+    Result((key + "_max_us").c_str(), Maximum(frames), "us");
+    return true;
+}
+
+bool Labels(int count) {
+    using namespace benchsupport;
+    engine::testing::World world;
+    engine::headless::NullRenderer renderer;
+    world.runtime().GetSystem<engine::RenderSystem>().SetRenderer(&renderer);
+    if (!world.LoadSceneText(LabelScene(count, 0))) return false;
+    game::AESHelper::SetEncryptedInt("langID", 1);
+    world.Step(3);
+    std::vector<double> frames;
+    for (int i = 0; i < kLabelFrames; ++i) {
+        const Clock::time_point start = Clock::now();
+        world.Step(1);
+        frames.push_back(MicrosecondsSince(start));
+    }
+    Result(("labels_" + std::to_string(count) + "_median_us").c_str(), Median(frames), "us");
+    world.runtime().GetSystem<engine::RenderSystem>().SetRenderer(nullptr);
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    for (int count : {10, 100, 300}) {
+        if (!Eggs(count)) return 1;
+    }
+    for (int count : {10, 100, 1000}) {
+        if (!Labels(count)) return 1;
+    }
+    return 0;
+}
