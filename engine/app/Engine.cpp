@@ -2,6 +2,7 @@
 
 #include "engine/ads/AdService.h"
 #include "engine/app/DataDir.h"
+#include "engine/app/MuteToggle.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,8 @@
 #include "engine/platform/headless/NullRenderer.h"
 #include "engine/platform/headless/SilentAudioDevice.h"
 #include "engine/platform/sdl/SdlEventPump.h"
+#include "engine/platform/sdl/SdlEvents.h"
+#include "engine/platform/sdl/SdlGamepads.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlWindow.h"
@@ -28,6 +31,20 @@ namespace {
 
 // Ctrl+C or a polite kill ends the loop after the frame, so the store is still saved on the way out.
 extern "C" void OnStopSignal(int) { Application::Quit(); }
+
+// The game stands still while its window is in the background: no frame runs, so game time, physics,
+// tweens and timers wait, and the mixer holds every sound where it is. Only the window's events are
+// pumped, to hear the focus come back or the window close.
+void WaitForFocus(Mixer& mixer) {
+    Log::Info("[Engine] paused while the window is in the background");
+    mixer.SetPaused(true);
+    while (!Application::isFocused() && !Application::quitRequested()) {
+        sdl::PumpEvents();
+        if (!Application::isFocused()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    mixer.SetPaused(false);
+    Log::Info("[Engine] playing on");
+}
 
 }  // namespace
 
@@ -54,6 +71,8 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     SceneLoader::Install(*runtime_);
     // The ad service starts with the game, on its default (simulated) backend, so scenes find it ready.
     runtime_->GetSystem<ads::AdService>();
+    // Sets the mixer to the stored mute choice before any scene starts its music.
+    runtime_->GetSystem<MuteToggle>();
     Application::ClearQuitRequest();
     Application::SetAutoplay(options_.autoplay);
     Application::ResetAutoplay();
@@ -107,6 +126,7 @@ bool Engine::StartDisplay() {
         window_->UpdateScreenSize();
         runtime_->GetSystem<sdl::SdlEventPump>();
         sdl::InstallSdlInput();
+        runtime_->GetSystem<sdl::SdlGamepads>();
         // Before the boot scene, so music that starts on load reaches the device. Without one the game
         // runs muted after one warning.
         runtime_->GetSystem<Mixer>().OpenDevice();
@@ -139,6 +159,13 @@ void Engine::Loop() {
     bool focused = Application::isFocused();
     for (long long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         if (Application::quitRequested()) break;
+        // Headless runs have no window to lose, and never pause.
+        bool resumed = false;
+        if (!options_.headless && !Application::isFocused()) {
+            WaitForFocus(runtime_->GetSystem<Mixer>());
+            if (Application::quitRequested()) break;
+            resumed = true;
+        }
         const long long number = runtime_->frameCount() + 1;
         bool shotThisFrame = false;
         for (const Options::Screenshot& shot : options_.screenshots) {
@@ -154,7 +181,8 @@ void Engine::Loop() {
         float dt = fixedDt;
         if (wallClock) {
             const Clock::time_point now = Clock::now();
-            dt = frame == 0 ? 1.0f / 60.0f : std::chrono::duration<float>(now - frameStart).count();
+            // The time spent in the background is not the game's: the frame after a pause is a plain one.
+            dt = frame == 0 || resumed ? 1.0f / 60.0f : std::chrono::duration<float>(now - frameStart).count();
             frameStart = now;
             // A stall (a debugger, a dragged window) must not fire a burst of catch-up frames.
             if (dt > 0.1f) dt = 0.1f;

@@ -18,8 +18,8 @@ class SdlWindow;
 
 /// The game executable's engine: options, the data folder with its preference store (saved when the
 /// game ends, also on Ctrl+C, and whenever the window loses the focus) and its cloud database (whose
-/// last writes finish when the game ends), logs, the window and sound device, the boot scene and the
-/// frame loop.
+/// last writes finish when the game ends), logs, the window, gamepads and sound device (with the M key's
+/// mute, `MuteToggle`), the boot scene and the frame loop.
 ///
 /// A failure the game can live with (a data folder that cannot be created or written, a screenshot that
 /// cannot be saved, a final save that fails) is logged where it happens and the game goes on; it is
@@ -53,7 +53,9 @@ public:
     /// headless, only those frames are drawn. On the wall clock the loop waits out each frame to
     /// `Application::targetFrameRate()`. `Application::Quit()` (also Ctrl+C, and closing the window)
     /// ends it after the frame it is asked in. A frame in which the window loses the focus is followed
-    /// by a save of the preference store.
+    /// by a save of the preference store; then, with a window, the game pauses until the focus comes
+    /// back: no frame runs (game time stands still), the mixer is paused, and the first frame after has
+    /// the plain frame time, not the time spent away. Headless runs never pause.
     void Loop();
     /// After `Loop` in an `--autoplay` run: prints the built-in player's summary of each finished play on
     /// stdout, one line each, and fails the run when it ended before the plays asked for were finished

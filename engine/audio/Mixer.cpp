@@ -211,6 +211,16 @@ void Mixer::SetMasterVolume(float volume) {
     masterVolume_ = volume;
 }
 
+void Mixer::SetMuted(bool muted) {
+    Lock lock(*this);
+    muted_ = muted;
+}
+
+void Mixer::SetPaused(bool paused) {
+    Lock lock(*this);
+    paused_ = paused;
+}
+
 int Mixer::activeVoiceCount() const {
     Lock lock(*this);
     int count = 0;
@@ -221,6 +231,7 @@ int Mixer::activeVoiceCount() const {
 void Mixer::Advance(double seconds) {
     if (!(seconds > 0.0)) return;
     Lock lock(*this);
+    if (paused_) return;
     for (Voice& voice : voices_) {
         if (!voice.clip || voice.finished || voice.paused) continue;
         const double frames = static_cast<double>(voice.clip->frames());
@@ -238,7 +249,9 @@ void Mixer::Advance(double seconds) {
 void Mixer::Mix(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * kChannels, 0.0f);
-    const float master = masterVolume_;
+    if (paused_) return;
+    // Muted voices are mixed at no volume rather than skipped, so they keep their place.
+    const float master = muted_ ? 0.0f : masterVolume_;
     for (Voice& voice : voices_) {
         if (!voice.clip || voice.finished || voice.paused) continue;
         const AudioClip& clip = *voice.clip;

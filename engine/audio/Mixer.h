@@ -99,6 +99,17 @@ public:
     float masterVolume() const { return masterVolume_; }
     void SetMasterVolume(float volume);
 
+    /// Silences everything while the voices go on playing unheard, so a sound muted halfway is that much
+    /// further on when it is heard again. Independent of `masterVolume()`.
+    bool muted() const { return muted_; }
+    void SetMuted(bool muted);
+
+    /// Holds every voice where it is (the game is paused: its window lost the focus): nothing is heard
+    /// and nothing moves on, whatever clock drives the voices, until it is switched off again, when each
+    /// voice goes on from where it was. A voice's own pause is kept apart and left as it was.
+    bool paused() const { return paused_; }
+    void SetPaused(bool paused);
+
     /// Sounds started and not yet over (paused ones included).
     int activeVoiceCount() const;
 
@@ -141,6 +152,9 @@ private:
     /// The owning references of the clips the voices play; main thread only.
     std::array<std::shared_ptr<const AudioClip>, kMaxVoices> clips_;
     float masterVolume_ = 1.0f;
+    /// Written under the device lock; the audio thread reads them in `Mix`.
+    bool muted_ = false;
+    bool paused_ = false;
     bool warnedFull_ = false;
     /// Main thread only; the audio thread reaches the mixer through the fill function alone.
     std::unique_ptr<AudioDevice> device_;

@@ -25,7 +25,8 @@ public:
     /// Forgets an earlier `Quit`. The frame loop calls it as it is set up.
     static void ClearQuitRequest();
 
-    /// Whether the window has the keyboard focus (true headless). The game keeps running without it.
+    /// Whether the window has the keyboard focus (true headless). Without it the frame loop pauses the
+    /// game until it comes back; a headless run goes on whatever this says.
     static bool isFocused();
     /// Set by the window as focus comes and goes.
     static void SetFocused(bool focused);

@@ -112,7 +112,7 @@ void SdlWindow::OnEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdateScreenSize(); break;
-                // The game keeps running without focus; only the flag changes.
+                // Only the flag changes here; the frame loop reads it and pauses the game.
                 case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
                 default: break;

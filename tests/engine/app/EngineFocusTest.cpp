@@ -1,11 +1,15 @@
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Application.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/sdl/SdlEvents.h"
 #include "engine/prefs/Keepbox.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -75,6 +79,79 @@ TEST_F(EngineFocus, TheStoreIsSavedOnceEachTimeTheFocusIsLost) {
     EXPECT_EQ(SavesSeen(hook), 2);
     // The last save came right after the frame that lost the focus, with what that frame wrote.
     EXPECT_EQ(Keepbox(engine.dataDir()).GetInt("frame"), 12);
+}
+
+// Loses the focus in frame `loseAt`, as the window would, and notes every frame's times.
+class PauseScript : public Component {
+public:
+    std::int64_t loseAt = 0;
+    Uint32 wakeEvent = 0;
+    std::map<std::int64_t, float> deltaIn;
+    std::map<std::int64_t, float> timeIn;
+
+    void Update() override {
+        deltaIn[Time::frameCount()] = Time::deltaTime();
+        timeIn[Time::frameCount()] = Time::time();
+        if (Time::frameCount() != loseAt) return;
+        Application::SetFocused(false);
+        SDL_Event event{};
+        event.type = wakeEvent;
+        SDL_PushEvent(&event);
+    }
+};
+
+// With a window on the wall clock: while it is in the background no frame runs and the mixer holds its
+// sounds; when it comes back the game goes on with a plain frame, whatever time passed.
+TEST_F(EngineFocus, AWindowInTheBackgroundPausesTheGameAndItsSounds) {
+    options_.headless = false;
+    options_.frames = 10;
+    Engine engine(options_);
+    ASSERT_TRUE(engine.StartDisplay());
+    ASSERT_TRUE(engine.Boot("Assets/Scenes/Placeholder"));
+    Mixer& mixer = engine.runtime().GetSystem<Mixer>();
+    Mixer::VoiceSettings looping;
+    looping.loop = true;
+    const Mixer::VoiceId music =
+        mixer.Play(AudioClip::FromSamples("music", 1, std::vector<float>(Mixer::kFrequency, 0.1f)), looping);
+    auto& script = GameObject::Create("pause").AddComponent<PauseScript>();
+    script.loseAt = 4;
+    script.wakeEvent = SDL_RegisterEvents(1);
+
+    // The pause pumps the window's events: the first one it sees is the script's. What the game looks
+    // like is noted then, and again after a while away longer than any frame, and then the focus returns.
+    struct Seen {
+        std::int64_t frame = -1;
+        float time = -1.0f;
+        bool paused = false;
+        double musicAt = -1.0;
+    };
+    Seen before;
+    Seen after;
+    const int handler = sdl::AddEventHandler([&](const SDL_Event& event) {
+        if (event.type != script.wakeEvent) return;
+        auto look = [&] {
+            return Seen{engine.runtime().frameCount(), Time::time(), mixer.paused(), mixer.Position(music)};
+        };
+        before = look();
+        SDL_Delay(300);
+        after = look();
+        Application::SetFocused(true);
+    });
+    engine.Loop();
+    sdl::RemoveEventHandler(handler);
+
+    EXPECT_EQ(before.frame, 4);
+    EXPECT_EQ(after.frame, 4);
+    EXPECT_EQ(after.time, script.timeIn.at(4));
+    EXPECT_TRUE(before.paused);
+    EXPECT_TRUE(after.paused);
+    EXPECT_EQ(after.musicAt, before.musicAt);
+    // The frame after the pause is a plain 60th of a second, not the time spent away.
+    EXPECT_EQ(script.deltaIn.at(5), 1.0f / 60.0f);
+    // Paused time does not use up frames, and the sounds play on.
+    EXPECT_EQ(engine.runtime().frameCount(), 10);
+    EXPECT_FALSE(mixer.paused());
+    EXPECT_TRUE(mixer.IsPlaying(music));
 }
 
 }  // namespace

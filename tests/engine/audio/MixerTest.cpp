@@ -219,3 +219,44 @@ TEST(Mixer, SoundsBeyondTheVoiceLimitAreDroppedWithOneWarning) {
     EXPECT_EQ(world.CountLogs(LogLevel::Warning, "[Audio] 64 sounds are playing at once"), 1);
     EXPECT_EQ(mixer.Play(nullptr, With(1.0f)), 0u);
 }
+
+TEST(Mixer, MutingSilencesEverySoundWhileItPlaysOnUnheard) {
+    Mixer mixer;
+    // A ramp: each frame's sample is its index / 100, so the heard value tells where the voice is.
+    std::vector<float> ramp;
+    for (int i = 0; i < 100; ++i) ramp.push_back(static_cast<float>(i) / 100.0f);
+    const Mixer::VoiceId voice = mixer.Play(Mono(ramp), With(1.0f));
+    mixer.SetMuted(true);
+    EXPECT_TRUE(mixer.muted());
+    ExpectNear(MixLeft(mixer, 4), {0.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    mixer.SetMuted(false);
+    ExpectNear(MixLeft(mixer, 2), {0.04f, 0.05f});
+    // Muting leaves the master volume as it was.
+    EXPECT_FLOAT_EQ(mixer.masterVolume(), 1.0f);
+}
+
+TEST(Mixer, PausingHoldsEveryVoiceOnBothClocksAndKeepsTheirOwnPause) {
+    Mixer mixer;
+    std::vector<float> ramp;
+    for (int i = 0; i < 100; ++i) ramp.push_back(static_cast<float>(i) / 100.0f);
+    Mixer::VoiceSettings owned = With(1.0f);
+    owned.owner = 7;
+    const Mixer::VoiceId playing = mixer.Play(Mono(ramp), With(1.0f));
+    const Mixer::VoiceId heldByOwner = mixer.Play(Constant(0.5f, 100), owned);
+    mixer.SetOwnerPaused(7, true);
+    ExpectNear(MixLeft(mixer, 2), {0.0f, 0.01f});
+
+    mixer.SetPaused(true);
+    EXPECT_TRUE(mixer.paused());
+    ExpectNear(MixLeft(mixer, 3), {0.0f, 0.0f, 0.0f});
+    mixer.Advance(10.0);
+    EXPECT_TRUE(mixer.IsActive(playing));
+    EXPECT_NEAR(mixer.Position(playing), 2.0 / Mixer::kFrequency, 1e-9);
+
+    mixer.SetPaused(false);
+    // On from frame 2, and the owner's pause still holds its sound.
+    ExpectNear(MixLeft(mixer, 2), {0.02f, 0.03f});
+    EXPECT_FALSE(mixer.IsPlaying(heldByOwner));
+    EXPECT_TRUE(mixer.IsActive(heldByOwner));
+}

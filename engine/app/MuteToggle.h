@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/System.h"
+
+namespace engine {
+
+/// The M key mutes and unmutes all sound (`Mixer::SetMuted`: music and effects alike), logging a line
+/// each time, and keeps the choice in the preference store under `kMutedKey` (1 muted, 0 not), so the
+/// next start is as quiet as this one ended. The engine creates it with the runtime, after the store is
+/// installed: creating it applies the stored choice to the mixer at once, before any scene plays.
+/// Works the same headless (scripted keys) and with a window.
+class MuteToggle : public System {
+public:
+    static constexpr const char* kMutedKey = "muted";
+
+    MuteToggle();
+
+    /// After the input system and the window's pump, so this frame's M press is seen.
+    int order() const override { return -180; }
+    void BeginFrame(float unscaledDeltaTime) override;
+};
+
+}  // namespace engine
