@@ -9,6 +9,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/detail/LayoutPass.h"
 
 #include <cmath>
 
@@ -41,7 +42,11 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
-Rect Canvas::pixelRect() const {
+const Canvas::Metrics& Canvas::CurrentMetrics() const {
+    const std::uint64_t pass = detail::LayoutPass::Current();
+    if (pass != 0 && pass == metricsPass_) return metrics_;
+    Metrics fresh;
+    fresh.pixelRect = {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     if (Camera* camera = Camera::main()) {
         // The camera draws into the whole pixels its viewport's edges round to. Laid out in the same
         // pixels, a canvas-wide image meets the bars exactly; laid out on a fractional edge (a 9:16
@@ -52,38 +57,43 @@ Rect Canvas::pixelRect() const {
         const float y0 = std::round(viewport.y);
         const float x1 = std::round(viewport.x + viewport.width);
         const float y1 = std::round(viewport.y + viewport.height);
-        return {x0, y0, x1 - x0, y1 - y0};
+        fresh.pixelRect = {x0, y0, x1 - x0, y1 - y0};
     }
-    return {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    const Rect& viewport = fresh.pixelRect;
+    if (viewport.width > 0.0f && viewport.height > 0.0f && referenceResolution.x > 0.0f &&
+        referenceResolution.y > 0.0f) {
+        const float logWidth = std::log2(viewport.width / referenceResolution.x);
+        const float logHeight = std::log2(viewport.height / referenceResolution.y);
+        fresh.scale = std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, Mathf::Clamp01(matchWidthOrHeight)));
+    }
+    metrics_ = fresh;
+    metricsPass_ = pass;
+    return metrics_;
 }
 
-float Canvas::scaleFactor() const {
-    const Rect viewport = pixelRect();
-    if (viewport.width <= 0.0f || viewport.height <= 0.0f || referenceResolution.x <= 0.0f ||
-        referenceResolution.y <= 0.0f) {
-        return 1.0f;
-    }
-    const float logWidth = std::log2(viewport.width / referenceResolution.x);
-    const float logHeight = std::log2(viewport.height / referenceResolution.y);
-    return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, Mathf::Clamp01(matchWidthOrHeight)));
-}
+Rect Canvas::pixelRect() const { return CurrentMetrics().pixelRect; }
+
+float Canvas::scaleFactor() const { return CurrentMetrics().scale; }
 
 Vec2 Canvas::size() const {
-    const Rect viewport = pixelRect();
-    const float scale = scaleFactor();
+    const Metrics& metrics = CurrentMetrics();
+    const Rect viewport = metrics.pixelRect;
+    const float scale = metrics.scale;
     return {viewport.width / scale, viewport.height / scale};
 }
 
 Vec2 Canvas::ScreenToCanvasPoint(Vec2 screen) const {
-    const Rect viewport = pixelRect();
-    const float scale = scaleFactor();
+    const Metrics& metrics = CurrentMetrics();
+    const Rect viewport = metrics.pixelRect;
+    const float scale = metrics.scale;
     return {(screen.x - viewport.x - viewport.width * 0.5f) / scale,
             (screen.y - viewport.y - viewport.height * 0.5f) / scale};
 }
 
 Vec2 Canvas::CanvasToScreenPoint(Vec2 canvasPoint) const {
-    const Rect viewport = pixelRect();
-    const float scale = scaleFactor();
+    const Metrics& metrics = CurrentMetrics();
+    const Rect viewport = metrics.pixelRect;
+    const float scale = metrics.scale;
     return {viewport.x + viewport.width * 0.5f + canvasPoint.x * scale,
             viewport.y + viewport.height * 0.5f + canvasPoint.y * scale};
 }

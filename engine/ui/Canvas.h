@@ -57,7 +57,17 @@ public:
     static void Describe(Fields<Canvas>& fields);
 
 private:
+    /// The viewport and scale, worked out afresh or as worked out earlier in the UI walk now open (see
+    /// `detail::LayoutPass`).
+    struct Metrics {
+        Rect pixelRect;
+        float scale = 1.0f;
+    };
+    const Metrics& CurrentMetrics() const;
+
     std::uint64_t serial_;
+    mutable Metrics metrics_;
+    mutable std::uint64_t metricsPass_ = 0;
 };
 
 }  // namespace engine

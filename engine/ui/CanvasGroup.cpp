@@ -3,8 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Registry.h"
-
-#include <vector>
+#include "engine/ui/detail/EachComponent.h"
 
 namespace engine {
 
@@ -19,22 +18,20 @@ void CanvasGroup::Describe(Fields<CanvasGroup>& fields) {
 
 CanvasGroup::State CanvasGroup::Apply(const State& outer, const GameObject& object) {
     State state = outer;
-    for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (!group->enabled()) continue;
-        if (group->ignoreParentGroups) state = State{};
-        state.alpha *= group->alpha_;
-        state.interactable = state.interactable && group->interactable;
-        state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-    }
+    detail::EachComponent<const CanvasGroup>(object, [&](const CanvasGroup& group) {
+        if (!group.enabled()) return;
+        if (group.ignoreParentGroups) state = State{};
+        state.alpha *= group.alpha_;
+        state.interactable = state.interactable && group.interactable;
+        state.blocksRaycasts = state.blocksRaycasts && group.blocksRaycasts;
+    });
     return state;
 }
 
 CanvasGroup::State CanvasGroup::Resolve(const GameObject& object) {
-    std::vector<const GameObject*> chain;
-    for (const Transform* t = &object.transform(); t; t = t->parent()) chain.push_back(&t->gameObject());
-    State state;
-    for (auto at = chain.rbegin(); at != chain.rend(); ++at) state = Apply(state, **at);
-    return state;
+    // Root first, by recursion rather than a list of the chain: every control asks this each frame.
+    const Transform* parent = object.transform().parent();
+    return Apply(parent ? Resolve(parent->gameObject()) : State{}, object);
 }
 
 }  // namespace engine

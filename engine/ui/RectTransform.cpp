@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/detail/LayoutPass.h"
 
 namespace engine {
 
@@ -27,32 +28,43 @@ void RectTransform::Describe(Fields<RectTransform>& fields) {
         .Setting("anchoredPosition", &RectTransform::anchoredSetting_);
 }
 
-Canvas* RectTransform::rootCanvasHere() const {
+Canvas* RectTransform::rootCanvasHere() const { return CurrentLayout().rootCanvas; }
+
+RectTransform* RectTransform::parentRect() const { return CurrentLayout().parent; }
+
+const RectTransform::Layout& RectTransform::CurrentLayout() const {
+    const std::uint64_t pass = detail::LayoutPass::Current();
+    if (pass != 0 && pass == layoutPass_) return layout_;
+    // Outside a walk the answer is not kept (layoutPass_ is cleared), so a change made by code between
+    // walks is always seen; inside one each rect works this out once, from its parent's kept answer.
+    Layout fresh;
     Canvas* canvas = GetComponent<Canvas>();
-    return canvas && canvas->isRootCanvas() ? canvas : nullptr;
+    fresh.rootCanvas = canvas && canvas->isRootCanvas() ? canvas : nullptr;
+    Transform* parentTransform = transform().parent();
+    fresh.parent = parentTransform ? parentTransform->GetComponent<RectTransform>() : nullptr;
+    if (fresh.rootCanvas) {
+        fresh.size = fresh.rootCanvas->size();
+    } else {
+        const Vec2 parentSize = fresh.parent ? fresh.parent->size() : Vec2{};
+        fresh.size = {parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+                      parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    }
+    layout_ = fresh;
+    layoutPass_ = pass;
+    return layout_;
 }
 
-RectTransform* RectTransform::parentRect() const {
-    Transform* parent = transform().parent();
-    return parent ? parent->GetComponent<RectTransform>() : nullptr;
-}
-
-Vec2 RectTransform::size() const {
-    if (Canvas* canvas = rootCanvasHere()) return canvas->size();
-    const RectTransform* parent = parentRect();
-    const Vec2 parentSize = parent ? parent->size() : Vec2{};
-    return {parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-            parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
-}
+Vec2 RectTransform::size() const { return CurrentLayout().size; }
 
 Rect RectTransform::rect() const {
-    const Vec2 s = size();
-    const Vec2 p = rootCanvasHere() ? Vec2{0.5f, 0.5f} : pivot;
+    const Layout& layout = CurrentLayout();
+    const Vec2 s = layout.size;
+    const Vec2 p = layout.rootCanvas ? Vec2{0.5f, 0.5f} : pivot;
     return {-p.x * s.x, -p.y * s.y, s.x, s.y};
 }
 
-Vec2 RectTransform::AnchorOffset() const {
-    const RectTransform* parent = parentRect();
+Vec2 RectTransform::AnchorOffset(const Layout& layout) const {
+    const RectTransform* parent = layout.parent;
     if (!parent) return {};
     const Rect outer = parent->rect();
     const Vec2 reference{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
@@ -61,10 +73,11 @@ Vec2 RectTransform::AnchorOffset() const {
 }
 
 void RectTransform::Sync() {
-    if (rootCanvasHere()) return;
+    const Layout layout = CurrentLayout();
+    if (layout.rootCanvas) return;
     Transform& t = transform();
     const Vec3 local = t.localPosition();
-    const Vec2 offset = AnchorOffset();
+    const Vec2 offset = AnchorOffset(layout);
     if (!synced_) {
         // Without an anchored position the element keeps a local position it was given; an untouched
         // one (the origin) means anchored at (0, 0), as a new element is.

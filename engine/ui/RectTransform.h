@@ -71,8 +71,18 @@ public:
     static void Describe(Fields<RectTransform>& fields);
 
 private:
+    /// What sizes this rect: its parent's rect transform, the canvas it is the root of, and its size.
+    struct Layout {
+        RectTransform* parent = nullptr;
+        Canvas* rootCanvas = nullptr;
+        Vec2 size;
+    };
+
+    /// The layout worked out afresh, or as worked out earlier in the UI walk now open (see
+    /// `detail::LayoutPass`).
+    const Layout& CurrentLayout() const;
     /// The anchor reference point relative to the parent's pivot.
-    Vec2 AnchorOffset() const;
+    Vec2 AnchorOffset(const Layout& layout) const;
 
     detail::AnchoredPositionSetting anchoredSetting_;
     Vec2 anchored_;
@@ -80,6 +90,8 @@ private:
     std::uint32_t syncedVersion_ = 0;
     std::uint32_t appliedWrites_ = 0;
     bool synced_ = false;
+    mutable Layout layout_;
+    mutable std::uint64_t layoutPass_ = 0;
 };
 
 }  // namespace engine

@@ -30,15 +30,21 @@ void Text::DrawUi(const CanvasDrawContext& context, Renderer& renderer) {
     const int column = static_cast<int>(alignment) % 3;
     const int row = static_cast<int>(alignment) / 3;
 
-    Key key;
-    key.text = text;
-    key.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * unit)));
-    key.bold = bold;
-    key.wrapWidth = wrap ? std::max(1, static_cast<int>(std::lround(box.width * unit))) : 0;
-    key.align = column == 0 ? TextLineAlign::Left : column == 1 ? TextLineAlign::Center : TextLineAlign::Right;
-    if (!hasKey_ || !(key == key_)) {
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * unit)));
+    const int wrapWidth = wrap ? std::max(1, static_cast<int>(std::lround(box.width * unit))) : 0;
+    const TextLineAlign align = column == 0   ? TextLineAlign::Left
+                                : column == 1 ? TextLineAlign::Center
+                                              : TextLineAlign::Right;
+    // Compared in place: copying the text into a key each frame would allocate for every long label.
+    const bool same = hasKey_ && key_.pixelSize == pixelSize && key_.bold == bold && key_.wrapWidth == wrapWidth &&
+                      key_.align == align && key_.text == text;
+    if (!same) {
         // A failed rasterisation (no font, empty text) is remembered too, so it is not retried every frame.
-        key_ = std::move(key);
+        key_.text = text;
+        key_.pixelSize = pixelSize;
+        key_.bold = bold;
+        key_.wrapWidth = wrapWidth;
+        key_.align = align;
         hasKey_ = true;
         texture_ = key_.text.empty()
                        ? nullptr

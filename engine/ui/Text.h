@@ -52,7 +52,6 @@ private:
         bool bold = false;
         int wrapWidth = 0;
         TextLineAlign align = TextLineAlign::Left;
-        bool operator==(const Key&) const = default;
     };
 
     Key key_;

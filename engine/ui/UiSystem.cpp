@@ -12,6 +12,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/detail/EachComponent.h"
+#include "engine/ui/detail/LayoutPass.h"
 
 #include <algorithm>
 
@@ -63,6 +65,12 @@ void UiSystem::RemoveSelectable(Selectable& selectable) { std::erase(selectables
 
 std::vector<Canvas*> UiSystem::OrderedCanvases() const {
     std::vector<Canvas*> ordered;
+    SortCanvases(ordered);
+    return ordered;
+}
+
+void UiSystem::SortCanvases(std::vector<Canvas*>& ordered) const {
+    ordered.clear();
     for (Canvas* canvas : canvases_) {
         if (canvas->isRootCanvas()) ordered.push_back(canvas);
     }
@@ -70,16 +78,17 @@ std::vector<Canvas*> UiSystem::OrderedCanvases() const {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->serial() < b->serial();
     });
-    return ordered;
 }
 
 Selectable* UiSystem::HandlerOf(Graphic* graphic) {
     if (!graphic) return nullptr;
     for (Transform* t = &graphic->transform(); t; t = t->parent()) {
-        for (Selectable* selectable : t->gameObject().GetComponents<Selectable>()) {
-            if (selectable->isActiveAndEnabled()) return selectable;
-        }
-        if (t->GetComponent<Canvas>() && t->GetComponent<Canvas>()->isRootCanvas()) break;
+        Selectable* found = nullptr;
+        detail::EachComponent<Selectable>(t->gameObject(), [&](Selectable& selectable) {
+            if (!found && selectable.isActiveAndEnabled()) found = &selectable;
+        });
+        if (found) return found;
+        if (Canvas* canvas = t->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) break;
     }
     return nullptr;
 }
@@ -93,21 +102,23 @@ void UiSystem::HitNode(GameObject& object, Vec2 world, CanvasGroup::State state,
         rect->Sync();
         bool inside = false;
         bool computed = false;
-        for (Graphic* graphic : object.GetComponents<Graphic>()) {
-            if (!graphic->raycastTarget || !graphic->enabled()) continue;
+        detail::EachComponent<Graphic>(object, [&](Graphic& graphic) {
+            if (!graphic.raycastTarget || !graphic.enabled()) return;
             if (!computed) {
                 computed = true;
                 inside = rect->rect().Contains(detail::Basis::Of(object.transform()).Inverse(world));
             }
-            if (inside) top = graphic;
-        }
+            if (inside) top = &graphic;
+        });
     }
     for (Transform* child : object.transform().children()) HitNode(child->gameObject(), world, state, top);
 }
 
 Graphic* UiSystem::Raycast(Vec2 screenPoint) {
+    const detail::LayoutPass pass;
     Graphic* top = nullptr;
-    for (Canvas* canvas : OrderedCanvases()) {
+    SortCanvases(orderedScratch_);
+    for (Canvas* canvas : orderedScratch_) {
         if (!canvas->pixelRect().Contains(screenPoint)) continue;
         const Vec2 canvasPoint = canvas->ScreenToCanvasPoint(screenPoint);
         const Vec2 world = detail::Basis::Of(canvas->transform()).Apply(canvasPoint);
@@ -156,14 +167,16 @@ void UiSystem::BeginFrame(float /*unscaledDeltaTime*/) {
 }
 
 void UiSystem::AfterSequences(float /*deltaTime*/) {
-    for (Canvas* canvas : OrderedCanvases()) SyncNode(canvas->gameObject());
+    const detail::LayoutPass pass;
+    SortCanvases(orderedScratch_);
+    for (Canvas* canvas : orderedScratch_) SyncNode(canvas->gameObject());
 }
 
 void UiSystem::UpdateSelectableStates() {
     const Selectable* hovered = hovered_.Get();
     const Selectable* pressed = pressed_.Get();
-    const std::vector<Selectable*> selectables = selectables_;
-    for (Selectable* selectable : selectables) {
+    // Nothing here enables or disables a control, so the list holds still while it is walked.
+    for (Selectable* selectable : selectables_) {
         Selectable::State state = Selectable::State::Normal;
         if (!selectable->IsInteractable()) {
             state = Selectable::State::Disabled;
@@ -182,7 +195,9 @@ void UiSystem::DrawCanvases(Renderer& renderer) {
     const float sx = static_cast<float>(output.width) / static_cast<float>(Screen::width());
     const float sy = static_cast<float>(output.height) / static_cast<float>(Screen::height());
     const float screenHeight = static_cast<float>(Screen::height());
-    for (Canvas* canvas : OrderedCanvases()) {
+    const detail::LayoutPass pass;
+    SortCanvases(orderedScratch_);
+    for (Canvas* canvas : orderedScratch_) {
         const Rect viewport = canvas->pixelRect();
         const float scale = canvas->scaleFactor();
         CanvasDrawContext context;

@@ -68,6 +68,8 @@ public:
     void RemoveSelectable(Selectable& selectable);
 
 private:
+    /// Fills `ordered` with the root canvases in draw order.
+    void SortCanvases(std::vector<Canvas*>& ordered) const;
     void DrawCanvases(Renderer& renderer);
     void UpdateSelectableStates();
     void HitNode(GameObject& object, Vec2 world, CanvasGroup::State state, Graphic*& top);
@@ -75,6 +77,8 @@ private:
     InputPointerSource inputSource_;
     PointerSource* source_ = nullptr;
     std::vector<Canvas*> canvases_;
+    /// Reused by each walk of the frame, so sorting the canvases allocates nothing once it has grown.
+    std::vector<Canvas*> orderedScratch_;
     std::vector<Selectable*> selectables_;
     Ref<Selectable> hovered_;
     Ref<Selectable> pressed_;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+
+namespace engine::detail {
+
+/// Calls `visit` with each live component of type T on `object`, in attachment order — what
+/// `GetComponents<T>` lists, without making the list: the UI walks every object of every canvas several
+/// times a frame.
+template <class T, class Visit>
+void EachComponent(const GameObject& object, Visit&& visit) {
+    const auto& components = object.components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component* component = components[i].get();
+        if (component->IsBeingDestroyed()) continue;
+        if (T* typed = dynamic_cast<T*>(component)) visit(*typed);
+    }
+}
+
+}  // namespace engine::detail
