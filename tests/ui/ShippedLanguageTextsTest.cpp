@@ -29,10 +29,8 @@ namespace {
 constexpr std::size_t kLanguages = 2;
 
 const char* const kShippedScenes[] = {
-    "Assets/Scenes/Build/First/Title",
-    "Assets/Scenes/Build/OP",
-    "Assets/Scenes/Build/ED",
-    "Assets/Scenes/Build/Game",
+    "Assets/Scenes/Build/First/Title", "Assets/Scenes/Build/OP",       "Assets/Scenes/Build/ED",
+    "Assets/Scenes/Build/Game",        "Assets/Scenes/Build/GameLegs",
 };
 
 /// Every LanguageText of the active scene, on active objects or not.
