@@ -102,7 +102,9 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             const std::string_view url = v;
             // Checked fully when the cloud starts; a word that is plainly no URL is a typing slip.
             if (url.substr(0, 7) != "http://" && url.substr(0, 8) != "https://") {
-                error = "--cloud needs an http:// or https:// URL of a database, not '" + std::string(url) + "'";
+                error = "--cloud needs an http:// or https:// URL of a database";
+                // A slip is worth showing, unless it may hold a name and password.
+                if (url.find('@') == std::string_view::npos) error += ", not '" + std::string(url) + "'";
                 return std::nullopt;
             }
             options.cloud = v;

@@ -62,6 +62,10 @@ TEST(Options, NumbersTooLargeForTheirOptionAreOutOfRangeAndOthersAreNotNumbers) 
         EXPECT_FALSE(Parse(c.args, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+    std::string error;
+    EXPECT_FALSE(Parse({"--cloud", "player:s3cret@couch.example.net/earflip"}, error));
+    EXPECT_NE(error.find("--cloud needs an http:// or https:// URL"), std::string::npos) << error;
+    EXPECT_EQ(error.find("s3cret"), std::string::npos) << "a password typed without the scheme is not echoed";
 }
 
 TEST(Options, AutoplayIsOffUnlessAskedForAndPlaysOneGameUnlessToldOtherwise) {
