@@ -78,8 +78,11 @@ std::string AESHelper::Encrypt(std::string_view plainText) {
 }
 
 std::string AESHelper::Decrypt(std::string_view cipherText, std::string_view entryKey) {
-    std::optional<engine::crypto::Bytes> cipher = Base64::Decode(cipherText);
-    if (!cipher) {
+    // Labels and birds read the store every frame; the working bytes live in buffers kept between reads
+    // so that a read allocates nothing of its own. The value itself is decoded and decrypted afresh.
+    thread_local engine::crypto::Bytes cipher;
+    thread_local engine::crypto::Bytes plain;
+    if (!Base64::Decode(cipherText, cipher)) {
         throw StoredValueError("[AESHelper] the entry " + Quoted(entryKey) + " is not Base64 text (" +
                                (cipherText.size() % 4 != 0
                                     ? "its length " + std::to_string(cipherText.size()) + " is not a multiple of 4"
@@ -88,14 +91,13 @@ std::string AESHelper::Decrypt(std::string_view cipherText, std::string_view ent
     }
     const std::string& key = EncryptionKey();
     RequireKeySize(key);
-    std::optional<engine::crypto::Bytes> plain = Aes::DecryptCbc(*cipher, AsBytes(key), kZeroIv);
-    if (!plain) {
+    if (!Aes::DecryptCbc(cipher, AsBytes(key), kZeroIv, plain)) {
         throw StoredValueError("[AESHelper] the entry " + Quoted(entryKey) + " does not decrypt: " +
-                               (cipher->size() % Aes::kBlockSize != 0
-                                    ? std::to_string(cipher->size()) + " bytes are not whole 16-byte blocks"
+                               (cipher.size() % Aes::kBlockSize != 0
+                                    ? std::to_string(cipher.size()) + " bytes are not whole 16-byte blocks"
                                     : std::string("its padding is not valid under the current encryption key")));
     }
-    std::string text = engine::crypto::ToText(*plain);
+    std::string text = engine::crypto::ToText(plain);
     if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
     // A wrong key passes the padding check about once in 256 tries; what it then gives is noise, which is
     // almost never UTF-8. Everything the store writes is, so noise is reported, not returned.

@@ -17,7 +17,12 @@ GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)),
 
 GameObject::~GameObject() {
     // Components go last-added first, the transform last, so no component outlives the hierarchy.
-    while (!components_.empty()) components_.pop_back();
+    // A dying component's destructor may still ask its object for others: never answer with one gone.
+    while (!components_.empty()) {
+        ForgetLookups();
+        components_.pop_back();
+    }
+    ForgetLookups();
 }
 
 GameObject& GameObject::CreateIn(Scene& scene, std::string name) {
@@ -36,6 +41,12 @@ std::unique_ptr<GameObject> GameObject::ReleaseFromScene() {
     std::unique_ptr<GameObject> released = std::move(*at);
     source.erase(at);
     return released;
+}
+
+void GameObject::RememberLookup(const void* type, const void* found) const {
+    // Past a handful of types the scan of the memory would cost what it saves; the rest are cast afresh.
+    constexpr std::size_t kMaxLookups = 16;
+    if (lookups_.size() < kMaxLookups) lookups_.push_back({type, found});
 }
 
 GameObject& GameObject::Create(std::string name) { return CreateIn(Runtime::Current().activeScene(), std::move(name)); }
@@ -59,6 +70,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     component->gameObject_ = this;
     components_.push_back(std::move(component));
+    ForgetLookups();
     if (Runtime* runtime = Runtime::TryCurrent()) runtime->OnComponentAdded(ref);
     return ref;
 }

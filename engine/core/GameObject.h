@@ -55,6 +55,9 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    /// `GetComponents` into a list the caller keeps, which is cleared first; it allocates only to grow.
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
@@ -84,6 +87,16 @@ private:
     void DetachFromParent();
     /// Hands over the scene's ownership of the object; null when its scene does not hold it.
     std::unique_ptr<GameObject> ReleaseFromScene();
+    /// Drops the remembered `GetComponent` answers; called whenever a component is added, marked for
+    /// destruction or removed, the only changes that can alter an answer.
+    void ForgetLookups() const { lookups_.clear(); }
+    void RememberLookup(const void* type, const void* found) const;
+
+    /// One remembered `GetComponent<T>` answer (null included), `type` naming T.
+    struct Lookup {
+        const void* type;
+        const void* found;
+    };
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -91,7 +104,14 @@ private:
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
 };
+
+namespace detail {
+// One address per component type, shared by every translation unit: the key of the lookup memory.
+template <class T>
+inline constexpr char kLookupKey = 0;
+}  // namespace detail
 
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
@@ -105,21 +125,38 @@ T& GameObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
+    // Objects are asked for the same few types every frame; the answer is remembered until the component
+    // list changes, so the casts run once per type and change instead of once per call.
+    const void* type = &detail::kLookupKey<T>;
+    for (const Lookup& lookup : lookups_) {
+        if (lookup.type == type) return static_cast<T*>(const_cast<void*>(lookup.found));
+    }
+    T* found = nullptr;
     for (const auto& component : components_) {
         if (component->IsBeingDestroyed()) continue;
-        if (T* typed = dynamic_cast<T*>(component.get())) return typed;
+        if (T* typed = dynamic_cast<T*>(component.get())) {
+            found = typed;
+            break;
+        }
     }
-    return nullptr;
+    RememberLookup(type, found);
+    return found;
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> found;
+    GetComponents(found);
+    return found;
+}
+
+template <class T>
+void GameObject::GetComponents(std::vector<T*>& out) const {
+    out.clear();
     for (const auto& component : components_) {
         if (component->IsBeingDestroyed()) continue;
-        if (T* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+        if (T* typed = dynamic_cast<T*>(component.get())) out.push_back(typed);
     }
-    return found;
 }
 
 namespace detail {

@@ -73,6 +73,9 @@ public:
     void Destroy(GameObject& object, float delay = 0.0f);
     void Destroy(Component& component, float delay = 0.0f);
     void DontDestroyOnLoad(GameObject& object);
+    /// Grows each time an object or component is marked for destruction; unchanged means nothing has
+    /// started dying since it was last read.
+    std::uint64_t destroyMarks() const { return destruction_.marks(); }
 
     /// The runtime's system of type T, created (in its hook order) on first use.
     template <class T>

@@ -52,14 +52,27 @@ void CheckWholeBlocks(std::span<const std::uint8_t> data) {
     }
 }
 
-ContextPtr NewContext(bool encrypt, bool padding, std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv) {
-    ContextPtr context(EVP_CIPHER_CTX_new());
-    if (!context) ThrowOpenSslError("creating a cipher context");
-    if (EVP_CipherInit_ex2(context.get(), Cipher(), key.data(), iv.data(), encrypt ? 1 : 0, nullptr) != 1) {
+// A fresh context costs several allocations (OpenSSL's own and the provider's); the store decrypts a
+// value for every read, so each thread keeps one and re-initialises it. Initialising with the key and IV
+// resets all state a previous call left, a failed one included.
+EVP_CIPHER_CTX* PreparedContext(bool encrypt, bool padding, std::span<const std::uint8_t> key,
+                                std::span<const std::uint8_t> iv) {
+    thread_local ContextPtr context;
+    thread_local bool keyed = false;
+    if (!context) {
+        context.reset(EVP_CIPHER_CTX_new());
+        if (!context) ThrowOpenSslError("creating a cipher context");
+    }
+    // After the first use the context already holds the cipher; passing none keeps its provider state.
+    const EVP_CIPHER* cipher = keyed ? nullptr : Cipher();
+    if (EVP_CipherInit_ex2(context.get(), cipher, key.data(), iv.data(), encrypt ? 1 : 0, nullptr) != 1) {
+        keyed = false;
+        EVP_CIPHER_CTX_reset(context.get());
         ThrowOpenSslError("initialising AES-256-CBC");
     }
+    keyed = true;
     EVP_CIPHER_CTX_set_padding(context.get(), padding ? 1 : 0);
-    return context;
+    return context.get();
 }
 
 // One pass of the cipher over `input`. Returns false only when the final step rejects the data,
@@ -88,29 +101,39 @@ bool Run(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input, Bytes& ou
 Bytes Aes::EncryptCbc(std::span<const std::uint8_t> plain, std::span<const std::uint8_t> key,
                       std::span<const std::uint8_t> iv) {
     CheckKeyAndIv(key, iv);
-    ContextPtr context = NewContext(true, true, key, iv);
+    EVP_CIPHER_CTX* context = PreparedContext(true, true, key, iv);
     Bytes output;
-    if (!Run(context.get(), plain, output)) ThrowOpenSslError("AES-256-CBC final block");
+    if (!Run(context, plain, output)) ThrowOpenSslError("AES-256-CBC final block");
     return output;
 }
 
 std::optional<Bytes> Aes::DecryptCbc(std::span<const std::uint8_t> cipher, std::span<const std::uint8_t> key,
                                      std::span<const std::uint8_t> iv) {
-    CheckKeyAndIv(key, iv);
-    if (cipher.empty() || cipher.size() % kBlockSize != 0) return std::nullopt;
-    ContextPtr context = NewContext(false, true, key, iv);
     Bytes output;
-    if (!Run(context.get(), cipher, output)) return std::nullopt;
+    if (!DecryptCbc(cipher, key, iv, output)) return std::nullopt;
     return output;
+}
+
+bool Aes::DecryptCbc(std::span<const std::uint8_t> cipher, std::span<const std::uint8_t> key,
+                     std::span<const std::uint8_t> iv, Bytes& out) {
+    CheckKeyAndIv(key, iv);
+    out.clear();
+    if (cipher.empty() || cipher.size() % kBlockSize != 0) return false;
+    EVP_CIPHER_CTX* context = PreparedContext(false, true, key, iv);
+    if (!Run(context, cipher, out)) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 Bytes Aes::EncryptCbcBlocks(std::span<const std::uint8_t> data, std::span<const std::uint8_t> key,
                             std::span<const std::uint8_t> iv) {
     CheckKeyAndIv(key, iv);
     CheckWholeBlocks(data);
-    ContextPtr context = NewContext(true, false, key, iv);
+    EVP_CIPHER_CTX* context = PreparedContext(true, false, key, iv);
     Bytes output;
-    if (!Run(context.get(), data, output)) ThrowOpenSslError("AES-256-CBC final block");
+    if (!Run(context, data, output)) ThrowOpenSslError("AES-256-CBC final block");
     return output;
 }
 
@@ -118,9 +141,9 @@ Bytes Aes::DecryptCbcBlocks(std::span<const std::uint8_t> data, std::span<const 
                             std::span<const std::uint8_t> iv) {
     CheckKeyAndIv(key, iv);
     CheckWholeBlocks(data);
-    ContextPtr context = NewContext(false, false, key, iv);
+    EVP_CIPHER_CTX* context = PreparedContext(false, false, key, iv);
     Bytes output;
-    if (!Run(context.get(), data, output)) ThrowOpenSslError("AES-256-CBC final block");
+    if (!Run(context, data, output)) ThrowOpenSslError("AES-256-CBC final block");
     return output;
 }
 

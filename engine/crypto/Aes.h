@@ -10,7 +10,8 @@
 namespace engine::crypto {
 
 /// AES-256 in CBC mode over OpenSSL. The cipher is fetched from OpenSSL once per process and shared;
-/// every call uses its own cipher context, so calls are safe from any thread.
+/// each thread keeps one cipher context that every call re-keys from scratch, so calls are safe from any
+/// thread and nothing of one call (key, IV, data) carries over into the next.
 ///
 /// Contracts common to every function: `key` is 32 bytes and `iv` 16 bytes, otherwise
 /// std::invalid_argument is thrown (a key text that does not encode to exactly 32 bytes is rejected
@@ -30,6 +31,10 @@ public:
     /// 255 times in 256: the other times it "succeeds" with garbage, which callers must be ready for.
     static std::optional<Bytes> DecryptCbc(std::span<const std::uint8_t> cipher, std::span<const std::uint8_t> key,
                                            std::span<const std::uint8_t> iv);
+    /// `DecryptCbc` into a buffer the caller keeps (replacing its content), so that a read allocates
+    /// only to grow it; false where `DecryptCbc` gives std::nullopt. `cipher` must not lie in `out`.
+    static bool DecryptCbc(std::span<const std::uint8_t> cipher, std::span<const std::uint8_t> key,
+                           std::span<const std::uint8_t> iv, Bytes& out);
 
     /// Raw CBC without padding, for whole blocks: `data` must be a multiple of 16 bytes long
     /// (std::invalid_argument otherwise); the result has the same length.

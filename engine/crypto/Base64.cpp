@@ -42,18 +42,18 @@ std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-std::optional<Bytes> Base64::Decode(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
+bool Base64::Decode(std::string_view text, Bytes& out) {
+    if (text.size() % 4 != 0) return false;
     std::size_t fill = 0;
     if (!text.empty() && text.back() == '=') fill = text[text.size() - 2] == '=' ? 2 : 1;
 
-    Bytes out;
+    out.clear();
     out.reserve(text.size() / 4 * 3);
     std::size_t dataChars = text.size() - fill;
     std::uint32_t group = 0;
     for (std::size_t i = 0; i < dataChars; ++i) {
         std::int8_t value = kReverse[static_cast<unsigned char>(text[i])];
-        if (value == kInvalid) return std::nullopt;  // also a '=' before the end
+        if (value == kInvalid) return false;  // also a '=' before the end
         group = (group << 6) | static_cast<std::uint32_t>(value);
         if (i % 4 == 3) {
             out.push_back(static_cast<std::uint8_t>(group >> 16));
@@ -65,13 +65,19 @@ std::optional<Bytes> Base64::Decode(std::string_view text) {
     // The last group: two characters carry one byte and four spare bits, three carry two bytes and
     // two spare bits. Spare bits must be zero, or two different texts would decode alike.
     if (fill == 2) {
-        if ((group & 0xF) != 0) return std::nullopt;
+        if ((group & 0xF) != 0) return false;
         out.push_back(static_cast<std::uint8_t>(group >> 4));
     } else if (fill == 1) {
-        if ((group & 0x3) != 0) return std::nullopt;
+        if ((group & 0x3) != 0) return false;
         out.push_back(static_cast<std::uint8_t>(group >> 10));
         out.push_back(static_cast<std::uint8_t>(group >> 2));
     }
+    return true;
+}
+
+std::optional<Bytes> Base64::Decode(std::string_view text) {
+    Bytes out;
+    if (!Decode(text, out)) return std::nullopt;
     return out;
 }
 

@@ -21,6 +21,9 @@ public:
     /// before the fill zero (the one spelling Encode writes). White space is not skipped. The empty
     /// text decodes to no bytes.
     static std::optional<Bytes> Decode(std::string_view text);
+    /// `Decode` into a buffer the caller keeps (replacing its content), so that decoding allocates only
+    /// to grow it; false where `Decode` gives std::nullopt, `out` then holding nothing of use.
+    static bool Decode(std::string_view text, Bytes& out);
 };
 
 }  // namespace engine::crypto

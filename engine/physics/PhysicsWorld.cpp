@@ -110,7 +110,16 @@ void PhysicsWorld::SyncBeforeStep() {
 
 void PhysicsWorld::RemoveDying() {
     // An object destroyed during the frame is removed only at its end; its shapes leave now so that it
-    // meets nothing more. Colliders go before bodies so none is re-homed on the way.
+    // meets nothing more. Colliders go before bodies so none is re-homed on the way. Nothing can be dying
+    // that was not marked since the last sweep, so with no new marks there is nothing to look for.
+    if (Runtime* runtime = Runtime::TryCurrent()) {
+        const std::uint64_t marks = runtime->destroyMarks();
+        if (runtime == sweptRuntime_ && marks == sweptMarks_) return;
+        sweptRuntime_ = runtime;
+        sweptMarks_ = marks;
+    } else {
+        sweptRuntime_ = nullptr;
+    }
     dyingHinges_.clear();
     hinges_.CollectDying(dyingHinges_);
     for (HingeJoint2D* hinge : dyingHinges_) RemoveHinge(*hinge);

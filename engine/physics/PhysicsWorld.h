@@ -157,6 +157,9 @@ private:
     const Scene* gravityScene_ = nullptr;
     Vec2 sceneGravity_;
     const Scene* lastActiveScene_ = nullptr;
+    /// The runtime's destroy marks when the dying sweep last ran.
+    std::uint64_t sweptMarks_ = 0;
+    const void* sweptRuntime_ = nullptr;
 };
 
 }  // namespace engine

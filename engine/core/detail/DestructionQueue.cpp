@@ -45,6 +45,8 @@ DestructionQueue::~DestructionQueue() = default;
 void DestructionQueue::MarkForDestroy(GameObject& object) {
     if (object.beingDestroyed_) return;
     object.beingDestroyed_ = true;
+    ++marks_;
+    object.ForgetLookups();
     for (auto& component : object.components_) {
         component->beingDestroyed_ = true;
         sequences_.EndAllOf(*component);
@@ -75,6 +77,8 @@ void DestructionQueue::Destroy(Component& component, float delay, double now) {
     }
     if (component.beingDestroyed_) return;
     component.beingDestroyed_ = true;
+    ++marks_;
+    component.gameObject_->ForgetLookups();
     sequences_.EndAllOf(component);
     lifecycle_.Remove(component);
     pending_.push_back(Ref<Object>(&component));
@@ -129,6 +133,7 @@ void DestructionQueue::DestroyNow(Component& component) {
     if (at != list.end()) {
         std::unique_ptr<Component> doomed = std::move(*at);
         list.erase(at);
+        component.gameObject_->ForgetLookups();
     }
 }
 

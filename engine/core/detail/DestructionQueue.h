@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     /// Destroys whole trees at once with their callbacks, as if at the end of a frame (scene unload):
     /// every tree is marked before the first callback runs.
     void DestroyAtOnce(const std::vector<GameObject*>& roots);
+    /// Counts the objects and components marked as being destroyed so far; while it stands still nothing
+    /// new is being destroyed, which lets sweeps for dying objects be skipped.
+    std::uint64_t marks() const { return marks_; }
 
 private:
     struct DelayedDestroy {
@@ -50,6 +54,7 @@ private:
     ComponentLifecycle& lifecycle_;
     SequenceScheduler& sequences_;
     std::vector<Ref<Object>> pending_;
+    std::uint64_t marks_ = 0;
     std::vector<Ref<Object>> destroyingNow_;
     std::vector<DelayedDestroy> delayed_;
     // Removed objects are freed only after each round of the pass, so no callback of the round meets an

@@ -12,6 +12,7 @@ namespace {
 // Enough for a busy screen of eggs; past this the vectors grow once and keep their size.
 constexpr std::size_t kReservedEvents = 256;
 constexpr std::size_t kReservedPairs = 256;
+constexpr std::size_t kInitialSlots = 2 * kReservedPairs;
 
 Collider2D* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
 
@@ -28,16 +29,60 @@ void Order(Handle& a, Handle& b) {
 
 }  // namespace
 
-ContactRecorder::ContactRecorder() {
-    events_.reserve(kReservedEvents);
-    touching_.reserve(kReservedPairs);
+ContactRecorder::ContactRecorder() : touching_(kInitialSlots) { events_.reserve(kReservedEvents); }
+
+std::size_t ContactRecorder::HomeOf(Handle low, Handle high) const {
+    // Handles are small, dense numbers; mixing spreads neighbouring pairs over the whole table.
+    std::uint64_t h = ((std::uint64_t{low.index} << 32) | low.generation) * 0x9E3779B97F4A7C15ull;
+    h ^= ((std::uint64_t{high.index} << 32) | high.generation) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h) & (touching_.size() - 1);
 }
 
 ContactRecorder::TouchingPair* ContactRecorder::Find(Handle low, Handle high) {
-    for (TouchingPair& pair : touching_) {
+    const std::size_t mask = touching_.size() - 1;
+    for (std::size_t i = HomeOf(low, high);; i = (i + 1) & mask) {
+        TouchingPair& pair = touching_[i];
+        if (pair.fixturePairs == 0) return nullptr;
         if (pair.low == low && pair.high == high) return &pair;
     }
-    return nullptr;
+}
+
+void ContactRecorder::Insert(Handle low, Handle high) {
+    if (2 * (touchingCount_ + 1) > touching_.size()) Grow();
+    const std::size_t mask = touching_.size() - 1;
+    std::size_t i = HomeOf(low, high);
+    while (touching_[i].fixturePairs != 0) i = (i + 1) & mask;
+    touching_[i] = {low, high, 1};
+    ++touchingCount_;
+}
+
+void ContactRecorder::Erase(TouchingPair& pair) {
+    const std::size_t mask = touching_.size() - 1;
+    std::size_t hole = static_cast<std::size_t>(&pair - touching_.data());
+    for (std::size_t next = (hole + 1) & mask; touching_[next].fixturePairs != 0; next = (next + 1) & mask) {
+        // An entry may fill the hole only if the hole lies on its way from its home slot to where it sits.
+        const std::size_t home = HomeOf(touching_[next].low, touching_[next].high);
+        const bool holeOnTheWay = ((next - home) & mask) >= ((next - hole) & mask);
+        if (!holeOnTheWay) continue;
+        touching_[hole] = touching_[next];
+        hole = next;
+    }
+    touching_[hole] = {};
+    --touchingCount_;
+}
+
+void ContactRecorder::Grow() {
+    std::vector<TouchingPair> old(2 * touching_.size());
+    old.swap(touching_);
+    touchingCount_ = 0;
+    for (const TouchingPair& pair : old) {
+        if (pair.fixturePairs == 0) continue;
+        Insert(pair.low, pair.high);
+        Find(pair.low, pair.high)->fixturePairs = pair.fixturePairs;
+    }
 }
 
 const ContactRecorder::TouchingPair* ContactRecorder::Find(Handle low, Handle high) const {
@@ -92,7 +137,7 @@ void ContactRecorder::BeginContact(b2Contact* contact) {
         ++pair->fixturePairs;
         return;
     }
-    touching_.push_back({sides.low, sides.high, 1});
+    Insert(sides.low, sides.high);
 
     ContactEvent event = sides.Event(true);
     b2Fixture* fixtureA = sides.fixtureA;
@@ -123,8 +168,7 @@ void ContactRecorder::EndContact(b2Contact* contact) {
     TouchingPair* pair = Find(sides.low, sides.high);
     if (!pair) return;
     if (--pair->fixturePairs > 0) return;
-    *pair = touching_.back();
-    touching_.pop_back();
+    Erase(*pair);
 
     ContactEvent event = sides.Event(false);
     event.relativeVelocity =

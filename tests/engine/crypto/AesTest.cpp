@@ -75,6 +75,32 @@ TEST(Aes, PaddedRoundTripsAddPkcs7Padding) {
     }
 }
 
+// Every call re-keys the thread's one context and refills the caller's buffer: interleaved keys,
+// directions, paddings and failures must not leak into the next call.
+TEST(Aes, CallsShareNothingThroughTheContextOrTheKeptBuffer) {
+    const Bytes keyA = kTestKey(3);
+    const Bytes keyB = kTestKey(4);
+    const Bytes longPlain(40, 0x5A);
+    const Bytes shortPlain{0x31};
+    const Bytes longCipher = Aes::EncryptCbc(longPlain, keyA, kZeroIv);
+    const Bytes shortCipher = Aes::EncryptCbc(shortPlain, keyB, kNistIv);
+
+    Bytes kept;
+    ASSERT_TRUE(Aes::DecryptCbc(longCipher, keyA, kZeroIv, kept));
+    EXPECT_EQ(kept, longPlain);
+    EXPECT_EQ(Aes::EncryptCbcBlocks(kNistPlain, kNistKey, kNistIv), kNistCipher) << "unpadded after padded";
+    ASSERT_TRUE(Aes::DecryptCbc(shortCipher, keyB, kNistIv, kept));
+    EXPECT_EQ(kept, shortPlain) << "a shorter value leaves nothing of the longer one";
+
+    Bytes partial(longCipher.begin(), longCipher.end() - 1);
+    EXPECT_FALSE(Aes::DecryptCbc(partial, keyA, kZeroIv, kept));
+    EXPECT_TRUE(kept.empty());
+    Bytes truncated(longCipher.begin(), longCipher.begin() + 16);
+    Aes::DecryptCbc(truncated, keyB, kZeroIv, kept);  // fails or yields noise: either way, then a clean call
+    EXPECT_EQ(Aes::DecryptCbcBlocks(kNistCipher, kNistKey, kNistIv), kNistPlain);
+    EXPECT_EQ(Aes::DecryptCbc(longCipher, keyA, kZeroIv), longPlain);
+}
+
 TEST(Aes, PaddedEncryptionOfNistPlainTextStartsWithNistCipherText) {
     // Padding only adds a block: the four whole blocks encrypt as without it.
     Bytes cipher = Aes::EncryptCbc(kNistPlain, kNistKey, kNistIv);

@@ -34,6 +34,18 @@ TEST(Base64, EncodesAndDecodesRfc4648Vectors) {
     }
 }
 
+TEST(Base64, DecodingIntoAKeptBufferReplacesItsContent) {
+    Bytes kept;
+    ASSERT_TRUE(Base64::Decode("Zm9vYmFy", kept));
+    EXPECT_EQ(kept, (Bytes{'f', 'o', 'o', 'b', 'a', 'r'}));
+    ASSERT_TRUE(Base64::Decode("Zg==", kept));
+    EXPECT_EQ(kept, Bytes{'f'});
+    ASSERT_TRUE(Base64::Decode("", kept));
+    EXPECT_TRUE(kept.empty());
+    EXPECT_FALSE(Base64::Decode("Zm9=v", kept));
+    EXPECT_FALSE(Base64::Decode("Zm9v!A==", kept));
+}
+
 TEST(Base64, UsesTheStandardAlphabetOnOneLine) {
     // 0xFB 0xFF spells the two last letters of the alphabet: 111110 111111 1111(00).
     EXPECT_EQ(Base64::Encode(Bytes{0xFB, 0xFF}), "+/8=");
