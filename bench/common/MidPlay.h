@@ -59,10 +59,12 @@ public:
         char pattern[] = "/tmp/earflip-bench-XXXXXX";
         if (const char* made = ::mkdtemp(pattern)) data_ = made;
         const std::string seedText = std::to_string(seed);
-        const char* argv[] = {"earflip",  "--headless",   "--autoplay", "--seed",     seedText.c_str(),
-                              "--window", window.c_str(), "--data-dir", data_.c_str()};
+        // Play after play, so a search for the busiest moment is not cut short by the end of the first.
+        const char* argv[] = {"earflip",    "--headless",     "--autoplay", "--autoplay-plays", "0",
+                              "--seed",     seedText.c_str(), "--window",   window.c_str(),     "--data-dir",
+                              data_.c_str()};
         std::string error;
-        std::optional<engine::Options> options = engine::Options::Parse(9, argv, error);
+        std::optional<engine::Options> options = engine::Options::Parse(11, argv, error);
         if (!options) {
             std::fprintf(stderr, "bench: %s\n", error.c_str());
             std::exit(2);
