@@ -35,20 +35,20 @@ Loaded Open() {
         loaded.error = std::string("libcurl cannot be loaded: ") + (why ? why : "not found");
         return loaded;
     }
-    CurlLibrary& l = loaded.library;
-    std::string& e = loaded.error;
-    loaded.complete =
-        Find(handle, "curl_global_init", l.globalInit, e) && Find(handle, "curl_easy_init", l.easyInit, e) &&
-        Find(handle, "curl_easy_cleanup", l.easyCleanup, e) && Find(handle, "curl_easy_reset", l.easyReset, e) &&
-        Find(handle, "curl_easy_setopt", l.easySetopt, e) && Find(handle, "curl_easy_perform", l.easyPerform, e) &&
-        Find(handle, "curl_easy_getinfo", l.easyGetinfo, e) && Find(handle, "curl_easy_strerror", l.easyStrerror, e) &&
-        Find(handle, "curl_slist_append", l.slistAppend, e) && Find(handle, "curl_slist_free_all", l.slistFreeAll, e) &&
-        Find(handle, "curl_getdate", l.getdate, e);
+    CurlLibrary& library = loaded.library;
+    const auto find = [&](const char* name, auto& out) { return Find(handle, name, out, loaded.error); };
+    loaded.complete = find("curl_global_init", library.globalInit) && find("curl_easy_init", library.easyInit) &&
+                      find("curl_easy_cleanup", library.easyCleanup) && find("curl_easy_reset", library.easyReset) &&
+                      find("curl_easy_setopt", library.easySetopt) && find("curl_easy_perform", library.easyPerform) &&
+                      find("curl_easy_getinfo", library.easyGetinfo) &&
+                      find("curl_easy_strerror", library.easyStrerror) &&
+                      find("curl_slist_append", library.slistAppend) &&
+                      find("curl_slist_free_all", library.slistFreeAll) && find("curl_getdate", library.getdate);
     // curl_global_init is not safe to race with anything else of libcurl: it runs here, inside the
     // one-time initialisation every user waits for, before the first handle.
-    if (loaded.complete && l.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    if (loaded.complete && library.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         loaded.complete = false;
-        e = "libcurl could not be initialised";
+        loaded.error = "libcurl could not be initialised";
     }
     return loaded;
 }
