@@ -56,12 +56,16 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file,
         SDL_FreeWAV(buffer);
         return nullptr;
     }
-    std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(built > 0 ? cvt.len_mult : 1));
-    std::memcpy(work.data(), buffer, length);
+    // Converted in place in the clip's own buffer: the converter needs len_mult times the file's bytes
+    // while it works, and the result is never longer than that.
+    const std::size_t workBytes =
+        static_cast<std::size_t>(length) * static_cast<std::size_t>(built > 0 ? cvt.len_mult : 1);
+    std::vector<float> samples((workBytes + sizeof(float) - 1) / sizeof(float));
+    std::memcpy(samples.data(), buffer, length);
     SDL_FreeWAV(buffer);
     std::size_t convertedBytes = length;
     if (built > 0) {
-        cvt.buf = work.data();
+        cvt.buf = reinterpret_cast<Uint8*>(samples.data());
         cvt.len = static_cast<int>(length);
         if (SDL_ConvertAudio(&cvt) != 0) {
             error = "cannot convert " + file.string() + " to the mixer's format: " + SDL_GetError();
@@ -69,8 +73,10 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file,
         }
         convertedBytes = static_cast<std::size_t>(cvt.len_cvt);
     }
-    std::vector<float> samples(convertedBytes / sizeof(float));
-    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    samples.resize(convertedBytes / sizeof(float));
+    // Resampled or folded clips come out shorter than the room the converter needed; the clip lives
+    // for the whole run, so it keeps only what it holds.
+    if (samples.capacity() - samples.size() > samples.size() / 8) samples.shrink_to_fit();
     if (samples.size() < static_cast<std::size_t>(channels)) {
         error = "the WAV file " + file.string() + " holds no samples";
         return nullptr;

@@ -1,7 +1,9 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/detail/SurfacePixels.h"
+#include "engine/render/detail/SvgSize.h"
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/FieldCodec.h"
 
@@ -10,11 +12,30 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace engine {
 namespace {
 
 std::uint8_t ToByte(float channel) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(channel) * 255.0f)); }
+
+// The same reader for the file at load and for its text kept for later, so both give the same pixels.
+SDL_Surface* RasteriseSvg(const std::string& text) {
+    SDL_RWops* source = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    if (!source) return nullptr;
+    SDL_Surface* surface = IMG_LoadSVG_RW(source);
+    SDL_RWclose(source);
+    return surface;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
 
 }  // namespace
 
@@ -23,12 +44,39 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::str
     rgba_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u, 0);
 }
 
+Texture::Texture(int width, int height, std::string svgText, std::string name)
+    : width_(width), height_(height), deferredSvg_(std::move(svgText)), name_(std::move(name)) {}
+
 Texture::~Texture() {
     if (backend_.handle && backend_.release && !backend_.owner.expired()) backend_.release(backend_.handle);
 }
 
+const std::vector<std::uint8_t>& Texture::pixels() const {
+    if (!deferredSvg_.empty()) MakeDeferredPixels();
+    return rgba_;
+}
+
+void Texture::MakeDeferredPixels() const {
+    const std::string text = std::move(deferredSvg_);
+    deferredSvg_.clear();
+    int width = 0;
+    int height = 0;
+    if (SDL_Surface* surface = RasteriseSvg(text)) {
+        rgba_ = detail::CopySurfacePixels(surface, width, height);
+        SDL_FreeSurface(surface);
+    }
+    // The size was read from the same text at load; a rasteriser that disagrees must not change what
+    // the game measured, so the art stays clear rather than resized.
+    if (width != width_ || height != height_) {
+        Log::Error("[Texture] the art '" + name_ + "' could not be rasterised at " + std::to_string(width_) + " x " +
+                   std::to_string(height_) + " (" + IMG_GetError() + ")");
+        rgba_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u, 0);
+    }
+}
+
 Color Texture::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+    pixels();
     const std::size_t at =
         (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4u;
     return {rgba_[at] / 255.0f, rgba_[at + 1] / 255.0f, rgba_[at + 2] / 255.0f, rgba_[at + 3] / 255.0f};
@@ -54,14 +102,30 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file, st
         error = file.string() + ": not a file";
         return nullptr;
     }
-    SDL_RWops* source = SDL_RWFromFile(file.string().c_str(), "rb");
-    if (!source) {
-        error = file.string() + ": cannot open the file";
-        return nullptr;
+    SDL_Surface* surface = nullptr;
+    if (file.extension() == ".svg") {
+        std::optional<std::string> text = ReadWholeFile(file);
+        if (!text) {
+            error = file.string() + ": cannot open the file";
+            return nullptr;
+        }
+        // Rasterising all the art costs most of the start-up and tens of megabytes, and a headless run
+        // only needs the sizes.
+        if (const std::optional<detail::SvgPixelSize> size = detail::ReadSvgPixelSize(*text)) {
+            return std::shared_ptr<Texture>(
+                new Texture(size->width, size->height, std::move(*text), file.stem().string()));
+        }
+        // SVGs go through the SVG reader explicitly: SDL_image's type sniffing needs the XML header first.
+        surface = RasteriseSvg(*text);
+    } else {
+        SDL_RWops* source = SDL_RWFromFile(file.string().c_str(), "rb");
+        if (!source) {
+            error = file.string() + ": cannot open the file";
+            return nullptr;
+        }
+        surface = IMG_Load_RW(source, 0);
+        SDL_RWclose(source);
     }
-    // SVGs go through the SVG reader explicitly: SDL_image's type sniffing needs the XML header first.
-    SDL_Surface* surface = file.extension() == ".svg" ? IMG_LoadSVG_RW(source) : IMG_Load_RW(source, 0);
-    SDL_RWclose(source);
     if (!surface) {
         error = file.string() + ": not a readable image (" + IMG_GetError() + ")";
         return nullptr;

@@ -23,8 +23,10 @@ struct TextureBackendCopy {
 }  // namespace detail
 
 /// An image in memory: straight-alpha RGBA bytes (R, G, B, A per pixel, top row first). Loaded from
-/// PNG or SVG art under the asset root, or made by code (text rasterisation). The pixels stay in memory
-/// so a headless run knows sizes and any renderer can draw it. Shared through `std::shared_ptr`;
+/// PNG or SVG art under the asset root, or made by code (text rasterisation). Its size is known from the
+/// load on; SVG art whose root element states a whole-pixel size keeps the file's text and is rasterised
+/// the first time its pixels are asked for (a headless run never asks), with the same result as at load.
+/// Once made, the pixels stay in memory so any renderer can draw it. Shared through `std::shared_ptr`;
 /// main thread only.
 class Texture {
 public:
@@ -37,7 +39,8 @@ public:
     /// `<assets>/art/egg.png`. Loaded once per runtime (shared through the `AssetCache`); null with
     /// `error` set when neither file loads.
     static std::shared_ptr<const Texture> Load(const std::string& assetPath, std::string& error);
-    /// Reads one PNG or SVG file (SVGs are rasterised at their own width and height); not cached.
+    /// Reads one PNG or SVG file (SVGs are rasterised at their own width and height, when first drawn or
+    /// read where their size can be read without rasterising); not cached.
     static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file, std::string& error);
     /// A texture of one colour.
     static std::shared_ptr<Texture> Solid(int width, int height, Color color);
@@ -46,7 +49,11 @@ public:
     int height() const { return height_; }
     /// The asset path it was loaded by, or a label given by its maker.
     const std::string& name() const { return name_; }
-    const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+    /// Rasterises deferred SVG art first. Art that cannot be rasterised then reads as clear pixels, with
+    /// an error logged.
+    const std::vector<std::uint8_t>& pixels() const;
+    /// False while the pixels of SVG art are still to be made.
+    bool hasPixels() const { return deferredSvg_.empty(); }
     /// The colour of one pixel (0..1 channels); x from the left, y from the top.
     Color PixelAt(int x, int y) const;
 
@@ -54,9 +61,15 @@ public:
     detail::TextureBackendCopy& backendCopy() const { return backend_; }
 
 private:
+    // SVG art of a known size, rasterised on first use from `svgText`.
+    Texture(int width, int height, std::string svgText, std::string name);
+    void MakeDeferredPixels() const;
+
     int width_;
     int height_;
-    std::vector<std::uint8_t> rgba_;
+    mutable std::vector<std::uint8_t> rgba_;
+    // The SVG document until its pixels are made; empty once they are (or for any other texture).
+    mutable std::string deferredSvg_;
     std::string name_;
     mutable detail::TextureBackendCopy backend_;
 };

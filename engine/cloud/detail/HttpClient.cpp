@@ -1,9 +1,9 @@
 #include "engine/cloud/detail/HttpClient.h"
 
+#include "engine/cloud/detail/CurlLibrary.h"
+
 #include <algorithm>
 #include <cctype>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace engine::cloud::detail {
 namespace {
@@ -12,11 +12,10 @@ using Clock = std::chrono::steady_clock;
 
 CURL* Handle(void* handle) { return static_cast<CURL*>(handle); }
 
-// curl_global_init is not safe to race with anything else of libcurl; once per process, before the
-// first handle.
-void InitialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// Only called once a client holds a handle, which it has only from a loaded library.
+const CurlLibrary& Curl() {
+    std::string unused;
+    return *CurlLibrary::Get(unused);
 }
 
 std::size_t KeepBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -44,7 +43,7 @@ std::size_t KeepHeader(char* data, std::size_t size, std::size_t count, void* us
     const std::string_view line(data, size * count);
     if (StartsWithNoCase(line, "date:")) {
         const std::string date = Trimmed(line.substr(5));
-        const time_t seconds = curl_getdate(date.c_str(), nullptr);
+        const time_t seconds = Curl().getdate(date.c_str(), nullptr);
         if (seconds >= 0) response->dateMs = static_cast<std::int64_t>(seconds) * 1000;
     } else if (StartsWithNoCase(line, "set-cookie:")) {
         std::string_view cookie = line.substr(11);
@@ -60,11 +59,13 @@ std::size_t KeepHeader(char* data, std::size_t size, std::size_t count, void* us
 }  // namespace
 
 HttpClient::HttpClient() {
-    InitialiseCurl();
-    handle_ = curl_easy_init();
+    std::string error;
+    if (const CurlLibrary* curl = CurlLibrary::Get(error)) handle_ = curl->easyInit();
 }
 
-HttpClient::~HttpClient() { curl_easy_cleanup(Handle(handle_)); }
+HttpClient::~HttpClient() {
+    if (handle_) Curl().easyCleanup(Handle(handle_));
+}
 
 void HttpClient::Interrupt() {
     interruptedAt_.store(Clock::now().time_since_epoch().count());
@@ -97,9 +98,11 @@ HttpResponse HttpClient::Send(const Request& request) {
     HttpResponse response;
     CURL* curl = Handle(handle_);
     if (!curl) {
-        response.error = "libcurl could not make a request handle";
+        std::string error;
+        response.error = CurlLibrary::Get(error) ? "libcurl could not make a request handle" : error;
         return response;
     }
+    const CurlLibrary& lib = Curl();
     auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kRequestTimeout);
     if (interrupted_.load()) {
         const Clock::time_point at{Clock::duration{interruptedAt_.load()}};
@@ -112,56 +115,56 @@ HttpResponse HttpClient::Send(const Request& request) {
     }
     // One handle for every request keeps the connection (and the TLS session) open between them; each
     // request starts from clean options.
-    curl_easy_reset(curl);
+    lib.easyReset(curl);
     const std::string method(request.method);
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+    lib.easySetopt(curl, CURLOPT_URL, request.url.c_str());
+    lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count()));
+    lib.easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
     if (method == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        lib.easySetopt(curl, CURLOPT_NOBODY, 1L);
     } else if (method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+        lib.easySetopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
-    curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
+    curl_slist* headers = lib.slistAppend(nullptr, "Accept: application/json");
     if (!request.body.empty() || method == "PUT" || method == "POST") {
-        headers = curl_slist_append(headers, "Content-Type: application/json");
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        headers = lib.slistAppend(headers, "Content-Type: application/json");
+        lib.easySetopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+        lib.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
     const std::string cookie = "AuthSession=" + request.sessionCookie;
-    if (!request.sessionCookie.empty()) curl_easy_setopt(curl, CURLOPT_COOKIE, cookie.c_str());
+    if (!request.sessionCookie.empty()) lib.easySetopt(curl, CURLOPT_COOKIE, cookie.c_str());
     if (!request.user.empty()) {
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-        curl_easy_setopt(curl, CURLOPT_USERNAME, request.user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
+        lib.easySetopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+        lib.easySetopt(curl, CURLOPT_USERNAME, request.user.c_str());
+        lib.easySetopt(curl, CURLOPT_PASSWORD, request.password.c_str());
     }
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &KeepBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &KeepHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
+    lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, &KeepBody);
+    lib.easySetopt(curl, CURLOPT_WRITEDATA, &response.body);
+    lib.easySetopt(curl, CURLOPT_HEADERFUNCTION, &KeepHeader);
+    lib.easySetopt(curl, CURLOPT_HEADERDATA, &response);
     curl_xferinfo_callback progress = [](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
         return static_cast<const HttpClient*>(user)->PastGrace() ? 1 : 0;
     };
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    lib.easySetopt(curl, CURLOPT_XFERINFODATA, this);
+    lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode result = curl_easy_perform(curl);
-    curl_slist_free_all(headers);
+    const CURLcode result = lib.easyPerform(curl);
+    lib.slistFreeAll(headers);
     if (result == CURLE_ABORTED_BY_CALLBACK) {
         response.error = "the cloud is shutting down";
     } else if (result != CURLE_OK) {
-        response.error = curl_easy_strerror(result);
+        response.error = lib.easyStrerror(result);
     } else {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+        lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     }
     // The handle keeps no credential for the next request.
-    curl_easy_reset(curl);
+    lib.easyReset(curl);
     return response;
 }
 
