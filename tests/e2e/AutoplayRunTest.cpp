@@ -261,6 +261,9 @@ TEST(UntouchedPlay, IsLostStoredAndSentAsAFailureRecord) {
     EXPECT_TRUE(std::regex_match(record.value("ts", std::string()), kTimestamp)) << record;
     EXPECT_EQ(record.value("difficulty", std::string()), "Normal") << record;
     EXPECT_TRUE(CloudRecords(data, "clears").empty());
+    // Written as the game wrote it: compact, its members in their order.
+    const std::regex compact(R"(\{"ts":"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d","difficulty":"Normal"\})");
+    EXPECT_TRUE(std::regex_search(testsupport::ReadFile(data / "cloud" / "database.json"), compact));
 }
 
 // 600 frames (10 s) end the run long before the one play --autoplay asks for: the run fails with exit
