@@ -1,6 +1,7 @@
 #include "tests/common/ChildProcess.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +14,18 @@ std::string ChildEnd::Describe() const {
     return "killed by signal " + std::to_string(code) + " (" + ::strsignal(code) + ")";
 }
 
+void ExitChild(int code) {
+    // `_exit` drops the C library's buffers: a redirected stderr would lose its last lines, often the
+    // ones that say why the run failed.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(code);
+}
+
 ChildEnd RunInChild(const std::function<void()>& body) {
+    // A buffer still pending at the fork would be copied into the child and written twice.
+    std::fflush(stdout);
+    std::fflush(stderr);
     const pid_t child = ::fork();
     if (child < 0) return {};
     if (child == 0) {
@@ -23,8 +35,7 @@ ChildEnd RunInChild(const std::function<void()>& body) {
         } catch (...) {
             code = 1;
         }
-        // Skips the parent's exit handlers and buffered output, which belong to the parent.
-        ::_exit(code);
+        ExitChild(code);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {

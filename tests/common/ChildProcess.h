@@ -17,6 +17,13 @@ struct ChildEnd {
 /// Runs `body` in a forked child that exits with 0 once it returns (1 on an exception), and waits for
 /// it. For code that may crash the process: the suite survives it and can tell what happened. The
 /// child's test assertions do not reach the parent; check results in the parent, or through files.
+/// Whatever the child wrote to stdout and stderr is written out before it exits, however it exits
+/// through here or ExitChild; the parent's unwritten output is written before the fork, so the child
+/// never repeats it.
 ChildEnd RunInChild(const std::function<void()>& body);
+
+/// Ends the child of RunInChild at once with `code`, after writing out its stdout and stderr (which
+/// buffer fully once redirected to a file). Skips the exit handlers, which belong to the parent.
+[[noreturn]] void ExitChild(int code);
 
 }  // namespace testsupport

@@ -2,6 +2,8 @@
 #include "engine/core/JsonReader.h"
 #include "engine/prefs/Keepbox.h"
 
+#include "storage/EncryptionKeyManager.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -9,7 +11,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "tests/common/ChildProcess.h"
@@ -52,8 +53,9 @@ GameRun RunTheGame(const std::filesystem::path& data, std::vector<std::string> o
         options.insert(options.begin(), {"earflip", "--headless", "--data-dir", data.string()});
         std::vector<const char*> argv;
         for (const std::string& option : options) argv.push_back(option.c_str());
-        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) ::_exit(99);
-        ::_exit(engine::Engine::Main(static_cast<int>(argv.size()), argv.data(), kStartUp));
+        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+            testsupport::ExitChild(99);
+        testsupport::ExitChild(engine::Engine::Main(static_cast<int>(argv.size()), argv.data(), kStartUp));
     });
     run.log = testsupport::ReadFile(data / "logs" / "earflip.log");
     run.out = testsupport::ReadFile(out);
@@ -71,16 +73,17 @@ GameRun RunTheGame(const std::filesystem::path& data, std::vector<std::string> o
     return run;
 }
 
-// The encryption key the start-up scene hands the store.
-std::string StoreKey() {
+// The encryption key a scene (the start-up scene unless named) hands the store.
+std::string StoreKey(const std::string& scenePath = kStartUp) {
     nlohmann::json scene;
-    if (!engine::JsonReader::ReadFile(std::string(EARFLIP_TEST_DIR) + "/../assets/Scenes/Build/First/Boot.scene.json",
-                                      scene)
-             .ok())
-        return "";
+    const std::string file =
+        std::string(EARFLIP_TEST_DIR) + "/../assets/" + scenePath.substr(std::string("Assets/").size()) + ".scene.json";
+    if (!engine::JsonReader::ReadFile(file, scene).ok()) return "";
     for (const auto& object : scene["objects"]) {
         for (const auto& component : object["components"]) {
-            if (component["type"] == "EncryptionKeyManager") return component["encryptionKey"];
+            // A scene that leaves the key alone uses the component's own.
+            if (component["type"] == "EncryptionKeyManager")
+                return component.value("encryptionKey", game::EncryptionKeyManager().encryptionKey);
         }
     }
     return "";
@@ -227,4 +230,54 @@ TEST(Autoplay, OneGameOnEasyIsWonAndReportedAndTheFirstRunFlagsHoldAcrossLaunche
         }
         EXPECT_TRUE(found) << "this play's clear record, with the metres left truncated: " << clears;
     }
+}
+
+// The game scene started on its own, and nobody touches it: the distance runs out (just before 100 s, as
+// WholePlayTest pins to the frame) and the play is lost. 110 s of frames reach past the game-over screen, 8 s
+// after the loss. The loss is stored, the failure goes to the cloud database file as a record of the
+// default difficulty, Normal, with exactly its time and difficulty, and the run ends with exit code 0.
+TEST(UntouchedPlay, IsLostStoredAndSentAsAFailureRecord) {
+    testsupport::TempFolder temp("untouched");
+    const std::filesystem::path data = temp / "data";
+    const char* scene = "Assets/Scenes/Build/Game";
+    const GameRun run = RunTheGame(data, {"--scene", scene, "--frames", "6600"});
+    ASSERT_TRUE(run.end.Clean()) << run.end.Describe() << "\n" << run.err;
+    const std::size_t lost = run.log.find("[info] プレイヤーの負けです！\n[info] False\n");
+    ASSERT_NE(lost, std::string::npos) << "the loss, then the stored flag read back: " << run.log;
+    EXPECT_NE(run.log.find("[info] Failures log OK", lost), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
+    EXPECT_TRUE(run.plays.empty()) << "no built-in player";
+
+    const std::string key = StoreKey(scene);
+    ASSERT_FALSE(key.empty());
+    engine::Keepbox store(data);
+    EXPECT_EQ(storagetest::DecryptWith(store.GetString("gameClear"), key), "0");
+    EXPECT_EQ(store.GetString("clearCount"), "") << "a loss is counted nowhere on the device";
+
+    const nlohmann::json failures = CloudRecords(data, "failures");
+    ASSERT_EQ(failures.size(), 1u) << failures;
+    const nlohmann::json& record = failures.begin().value();
+    EXPECT_EQ(record.size(), 2u) << record;
+    EXPECT_TRUE(std::regex_match(record.value("ts", std::string()), kTimestamp)) << record;
+    EXPECT_EQ(record.value("difficulty", std::string()), "Normal") << record;
+    EXPECT_TRUE(CloudRecords(data, "clears").empty());
+    // Written as the game wrote it: compact, its members in their order.
+    const std::regex compact(R"(\{"ts":"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d","difficulty":"Normal"\})");
+    EXPECT_TRUE(std::regex_search(testsupport::ReadFile(data / "cloud" / "database.json"), compact));
+}
+
+// 600 frames (10 s) end the run long before the one play --autoplay asks for: the run fails with exit
+// code 1 and says why on stderr, and the log, complete to its last line, ends with the same reason.
+TEST(Autoplay, ARunThatEndsBeforeItsPlayIsFinishedFails) {
+    testsupport::TempFolder temp("autoplay-short");
+    const GameRun run = RunTheGame(temp / "data", {"--autoplay", "--frames", "600"});
+    EXPECT_TRUE(run.end.exited && run.end.code == 1) << run.end.Describe();
+    const std::string reason = "the run ended after 600 frames with 0 of 1 autoplay plays finished";
+    EXPECT_NE(run.err.find("earflip: --autoplay: " + reason + " (give it more --frames)\n"), std::string::npos)
+        << "stderr: " << run.err;
+    EXPECT_EQ(run.out, "") << "no play, no summary";
+    EXPECT_TRUE(run.plays.empty());
+    const std::string last = "[error] [Engine] exit code 1: " + reason + "\n";
+    ASSERT_GE(run.log.size(), last.size()) << run.log;
+    EXPECT_EQ(run.log.substr(run.log.size() - last.size()), last) << run.log;
 }

@@ -4,12 +4,15 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 
 #include "game/eggs/Egg.h"
 #include "game/enemies/Boss.h"
 #include "game/enemies/MoveWithinArea.h"
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
+#include "game/player/PlayerDamageController.h"
 #include "game/score/ScoreManager.h"
 #include "storage/AESHelper.h"
 
@@ -179,4 +182,61 @@ TEST(WholePlayWin, KickedEggsBeatTheThreeBossesInTurnAndThePlayIsWon) {
         EXPECT_EQ(world.CountLogs(engine::LogLevel::Info, "Clear log OK"), 1) << world.LogText();
         EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
     }
+}
+
+// Nobody touches the play. The distance counts down from the scene's first frame, the opening included
+// (the play's Main state starts about 6 s in), one metre per second; while the rabbit is in its damage
+// time it counts 1.5 times as fast, the fallSpeed of the Easy row that a scene started without a stored
+// difficulty reads. (An untouched rabbit is still hit once by a falling egg, so the loss comes about half
+// a second before 100 s.) The loss comes in the frame in which the counted time reaches 100 s, and before
+// 101 s of game time. The game-over screen shows 7 s after the loss and takes input from 8 s.
+TEST(WholePlayLoss, UntouchedTheDistanceRunsOutAfterOneHundredCountedSecondsAndTheGameOverScreenFollows) {
+    World world;
+    world.SetDeltaTime(1.0f / 60.0f);
+    ASSERT_TRUE(world.LoadScene("Assets/Scenes/Build/Game")) << world.LogText();
+    world.Step();
+    auto* distance = engine::FindObjectOfType<game::DistanceManager>();
+    auto* damage = engine::FindObjectOfType<game::PlayerDamageController>();
+    ASSERT_TRUE(distance && damage);
+    EXPECT_FLOAT_EQ(distance->currentDistance, 100.0f - 1.0f / 60.0f) << "the first frame counts";
+    // The time counted so far in half frames: two for a plain frame, three for one in damage time.
+    const auto halfFrames = [&damage] { return damage->IsDamageTime() ? 3 : 2; };
+    int counted = halfFrames();
+    int frame = 1;
+    int mainFrom = 0;
+    int countedBefore = 0;
+    while (distance->currentDistance > 0.0f && frame < 101 * 60) {
+        countedBefore = counted;
+        world.Step();
+        ++frame;
+        counted += halfFrames();
+        if (mainFrom == 0 && GameController::Instance()->gameState() == GameState::Main) mainFrom = frame;
+    }
+    std::printf("[ untouched ] lost after %d frames, %d of them in damage time\n", frame, counted - 2 * frame);
+    EXPECT_LT(countedBefore, 2 * 100 * 60) << "not lost before 100 s were counted";
+    EXPECT_GE(counted, 2 * 100 * 60) << "lost once they were";
+    EXPECT_LT(frame, 101 * 60) << "before 101 s of game time";
+    EXPECT_GT(mainFrom, 5 * 60) << "the opening's seconds count too";
+    EXPECT_TRUE(world.HasLog(engine::LogLevel::Info, "プレイヤーの負けです！")) << "in the frame it ran out";
+    EXPECT_FALSE(game::AESHelper::GetEncryptedBool("gameClear", true));
+
+    engine::Ref<engine::CanvasGroup> screen = GameObject::Find("GameOverCanvas")->GetComponent<engine::CanvasGroup>();
+    engine::Ref<engine::Image> button = GameObject::Find("GameOverButton")->GetComponent<engine::Image>();
+    ASSERT_TRUE(screen && button);
+    world.Step(7 * 60 - 6);
+    EXPECT_EQ(GameController::Instance()->gameState(), GameState::GameOver);
+    EXPECT_FLOAT_EQ(screen->alpha(), 0.0f) << "hidden at 6.9 s";
+    world.Step(12);
+    EXPECT_FLOAT_EQ(screen->alpha(), 1.0f) << "shown at 7.1 s";
+    EXPECT_FALSE(screen->blocksRaycasts);
+    EXPECT_FALSE(button->enabled());
+    world.Step(60 - 12);
+    EXPECT_FALSE(screen->blocksRaycasts) << "no input at 7.9 s";
+    world.Step(12);
+    EXPECT_TRUE(screen->blocksRaycasts) << "input from 8 s";
+    EXPECT_TRUE(button->enabled());
+    world.cloud().WaitForIdle();
+    world.Step();
+    EXPECT_EQ(world.CountLogs(engine::LogLevel::Info, "Failures log OK"), 1) << world.LogText();
+    EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
 }
