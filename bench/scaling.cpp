@@ -3,9 +3,9 @@
 //   kept at 10, 100 or 300 eggs alive: before every frame, eggs from the game's egg template (what
 //   BallGenerator drops) are made at random points of the upper field until that many are alive. After
 //   10 frames to settle, 120 frames are timed: median and worst frame. A fresh game for each count.
-//   The field holds about 25 of these eggs (radius 0.95) side by side, so at 100 and 300 they overlap,
-//   are pushed apart and out of the field, and new ones take their place: the figure is that of a field
-//   packed full, its contacts and the eggs' continuous collision included.
+//   The field holds only a couple of dozen of these eggs (radius 1.15) side by side, so at 100 and 300
+//   they overlap, are pushed apart and out of the field, and new ones take their place: the figure is
+//   that of a field packed full, its contacts included.
 // - Labels: a canvas of 10, 100 or 1000 localized labels (Text filled by LanguageText) that do not
 //   change, 600 frames timed, median frame.
 //

@@ -98,13 +98,14 @@ public:
         return false;
     }
 
-    /// Makes eggs from the game's egg template (what BallGenerator drops) until `eggs` are alive, at
+    /// Makes eggs from the game's egg template (`Prefabs/Egg`, what BallGenerator drops; `Prefabs/Ball` is
+    /// the boss weak points' continuous ball) until `eggs` are alive, at
     /// random points of the upper field, at rest. Calls outside the timed frames keep a play that
     /// spawns fewer eggs than a busy one at that many.
     void TopUpEggs(int eggs) {
         if (!eggPrefab_) {
             std::string error;
-            eggPrefab_ = engine::LoadPrefab("Prefabs/Ball", error);
+            eggPrefab_ = engine::LoadPrefab("Prefabs/Egg", error);
             if (!eggPrefab_) {
                 std::fprintf(stderr, "bench: %s\n", error.c_str());
                 std::exit(2);

@@ -147,8 +147,10 @@ void SimulatedAdBackend::Draw(Renderer& renderer) {
     // Ads are placed in screen pixels; the target may be larger (a high-density window).
     const float sx = static_cast<float>(output.width) / static_cast<float>(Screen::width());
     const float sy = static_cast<float>(output.height) / static_cast<float>(Screen::height());
-    for (const PixelRect& rect : VisibleBanners()) {
-        const PixelRect strip = Scaled(rect, sx, sy);
+    // Straight over the banners, in the order VisibleBanners lists them, so a frame needs no list.
+    for (const auto& [id, banner] : banners_) {
+        if (!banner.loaded || !banner.visible) continue;
+        const PixelRect strip = Scaled(banner.rect, sx, sy);
         renderer.FillRect(strip, kBannerColor);
         renderer.FillRect({strip.x, strip.y, strip.width, std::max(1, strip.height / 24)}, kBannerEdgeColor);
         const Vec2 centre{static_cast<float>(strip.x) + static_cast<float>(strip.width) * 0.5f,

@@ -269,11 +269,11 @@ std::string Culture::FormatFloat(float value, const CultureInfo& culture) {
 std::string Culture::FormatFixed(double value, int decimals, const CultureInfo& culture) {
     if (!std::isfinite(value)) return NonFiniteText(value, culture);
     decimals = std::clamp(decimals, 0, 100);
-    // The largest double has 309 integer digits.
-    std::string buffer(320 + static_cast<std::size_t>(decimals), '\0');
-    auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
-    return Localize(std::string_view(buffer.data(), result.ptr - buffer.data()), culture);
+    // The largest double has 309 integer digits. On the stack: labels format a number every frame, and
+    // their short results then need no heap at all.
+    char buffer[320 + 100];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return Localize(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)), culture);
 }
 
 std::optional<std::int32_t> Culture::ParseInt(std::string_view text, const CultureInfo& culture) {

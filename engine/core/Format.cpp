@@ -33,8 +33,7 @@ std::string ToText(Vec3 value) { return Parenthesised({value.x, value.y, value.z
 
 namespace detail {
 
-std::string FormatIndexed(std::string_view pattern, const std::vector<std::string>& texts,
-                          const std::vector<double>& numbers, const std::vector<bool>& isNumber) {
+std::string FormatIndexed(std::string_view pattern, std::span<const FormatArg> args) {
     std::string out;
     out.reserve(pattern.size() + 16);
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -70,19 +69,19 @@ std::string FormatIndexed(std::string_view pattern, const std::vector<std::strin
             if (d < '0' || d > '9') valid = false;
             index = index * 10 + static_cast<std::size_t>(d - '0');
         }
-        if (!valid || index >= texts.size()) {
+        if (!valid || index >= args.size()) {
             out += pattern.substr(i, close - i + 1);
-        } else if (!spec.empty() && isNumber[index] && (spec[0] == 'F' || spec[0] == 'f')) {
+        } else if (!spec.empty() && args[index].isNumber && (spec[0] == 'F' || spec[0] == 'f')) {
             int decimals = spec.size() > 1 ? std::atoi(std::string(spec.substr(1)).c_str()) : 2;
-            out += Culture::FormatFixed(numbers[index], decimals);
-        } else if (!spec.empty() && isNumber[index] && (spec[0] == 'D' || spec[0] == 'd')) {
+            out += Culture::FormatFixed(args[index].number, decimals);
+        } else if (!spec.empty() && args[index].isNumber && (spec[0] == 'D' || spec[0] == 'd')) {
             int width = spec.size() > 1 ? std::atoi(std::string(spec.substr(1)).c_str()) : 0;
-            long long value = std::llround(numbers[index]);
+            long long value = std::llround(args[index].number);
             std::string digits = std::to_string(value < 0 ? -value : value);
             while (static_cast<int>(digits.size()) < width) digits.insert(digits.begin(), '0');
             out += (value < 0 ? Culture::Current().negativeSign : std::string()) + digits;
         } else {
-            out += texts[index];
+            out += args[index].text;
         }
         i = close;
     }

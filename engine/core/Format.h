@@ -3,6 +3,8 @@
 #include "engine/core/Culture.h"
 #include "engine/core/Math.h"
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -28,18 +30,19 @@ template <class E>
 requires std::is_enum_v<E> std::string ToText(E value) { return ToText(static_cast<std::underlying_type_t<E>>(value)); }
 
 namespace detail {
-std::string FormatIndexed(std::string_view pattern, const std::vector<std::string>& texts,
-                          const std::vector<double>& numbers, const std::vector<bool>& isNumber);
+/// One argument of `Format`: its text, and its value when it is a number (for "{0:F2}" and "{0:D3}").
+struct FormatArg {
+    std::string text;
+    double number = 0.0;
+    bool isNumber = false;
+};
+std::string FormatIndexed(std::string_view pattern, std::span<const FormatArg> args);
 template <class T>
-void Collect(std::vector<std::string>& texts, std::vector<double>& numbers, std::vector<bool>& isNumber,
-             const T& value) {
-    texts.push_back(ToText(value));
+FormatArg Collect(const T& value) {
     if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
-        numbers.push_back(static_cast<double>(value));
-        isNumber.push_back(true);
+        return {ToText(value), static_cast<double>(value), true};
     } else {
-        numbers.push_back(0.0);
-        isNumber.push_back(false);
+        return {ToText(value), 0.0, false};
     }
 }
 }  // namespace detail
@@ -49,11 +52,9 @@ void Collect(std::vector<std::string>& texts, std::vector<double>& numbers, std:
 /// "{{" and "}}" are literal braces; a placeholder without an argument stays as written.
 template <class... Args>
 std::string Format(std::string_view pattern, const Args&... args) {
-    std::vector<std::string> texts;
-    std::vector<double> numbers;
-    std::vector<bool> isNumber;
-    (detail::Collect(texts, numbers, isNumber, args), ...);
-    return detail::FormatIndexed(pattern, texts, numbers, isNumber);
+    // The arguments sit on the stack: labels format a changed score or count in the middle of play.
+    const std::array<detail::FormatArg, sizeof...(Args)> collected{detail::Collect(args)...};
+    return detail::FormatIndexed(pattern, collected);
 }
 
 }  // namespace engine

@@ -95,11 +95,16 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> found;
+    FindGameObjectsWithTag(tag, found);
+    return found;
+}
+
+void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
+    out.clear();
     detail::ForEachLiveObject([&](GameObject& object) {
-        if (object.tag_ == tag) found.push_back(&object);
+        if (object.tag_ == tag) out.push_back(&object);
         return true;
     });
-    return found;
 }
 
 namespace detail {

@@ -74,6 +74,9 @@ public:
     static GameObject* FindWithTag(std::string_view tag);
     /// Every active object with that tag, in scene order.
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    /// `FindGameObjectsWithTag` into a list the caller keeps, which is cleared first; it allocates only to
+    /// grow.
+    static void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
 
 private:
     friend class Runtime;

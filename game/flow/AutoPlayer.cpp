@@ -236,7 +236,8 @@ float AutoPlayer::AimAtEggs(engine::Vec3 rabbit) {
     kick_ = false;
     const float gravity = engine::Physics2D::gravity().y;
     engine::GameObject* lowest = nullptr;
-    for (engine::GameObject* ball : engine::GameObject::FindGameObjectsWithTag("Ball")) {
+    engine::GameObject::FindGameObjectsWithTag("Ball", tagged_);
+    for (engine::GameObject* ball : tagged_) {
         const Egg* egg = ball->GetComponent<Egg>();
         if (!egg || egg->IsColisionFlliper() || !ball->GetComponent<engine::Rigidbody2D>()) continue;
         const engine::Vec3 p = ball->transform().position();
@@ -264,7 +265,8 @@ float AutoPlayer::AimAtEggs(engine::Vec3 rabbit) {
 
 float AutoPlayer::Dodge(engine::Vec3 rabbit, float aim) {
     const MoveWithinArea* dasher = nullptr;
-    for (engine::GameObject* boss : engine::GameObject::FindGameObjectsWithTag("Boss")) {
+    engine::GameObject::FindGameObjectsWithTag("Boss", tagged_);
+    for (engine::GameObject* boss : tagged_) {
         const MoveWithinArea* mover = boss->GetComponent<MoveWithinArea>();
         if (mover && mover->isDashMovement) dasher = mover;
     }

@@ -7,6 +7,7 @@
 #include "engine/scene/FieldsFwd.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -107,6 +108,8 @@ private:
     bool done_ = false;
     /// The difficulty last pressed on the title, as the log names it ("Easy" or "Normal").
     std::string chosen_ = "Normal";
+    /// Kept between frames so the per-frame tag searches reuse one list.
+    std::vector<engine::GameObject*> tagged_;
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 
+#include <type_traits>
+
 namespace engine::detail {
 
 /// Calls `visit` with each live component of type T on `object`, in attachment order — what
@@ -9,6 +11,9 @@ namespace engine::detail {
 /// times a frame.
 template <class T, class Visit>
 void EachComponent(const GameObject& object, Visit&& visit) {
+    // Most objects have none of the type asked for: the object's remembered lookup answers that without
+    // a cast, and it is forgotten whenever a component comes or goes.
+    if (!object.GetComponent<std::remove_const_t<T>>()) return;
     const auto& components = object.components();
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* component = components[i].get();

@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ManualPointerSource.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -144,6 +145,9 @@ TEST(LayoutFreshness, TheControlUnderAStillPointerFollowsTheUi) {
              RectOf("B").sizeDelta = {100, 100};
          },
          "A"},
+        {"A given a group that lets rays through",
+         [] { GameObject::Find("A")->AddComponent<CanvasGroup>().blocksRaycasts = false; }, "none"},
+        {"that group removed", [] { Destroy(*GameObject::Find("A")->GetComponent<CanvasGroup>()); }, "A"},
         {"A off again", [] { GameObject::Find("A")->SetActive(false); }, "none"},
     };
     for (const Step& step : steps) {
