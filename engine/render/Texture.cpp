@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace engine {
@@ -16,10 +17,19 @@ namespace {
 
 std::uint8_t ToByte(float channel) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(channel) * 255.0f)); }
 
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), rgba_(std::move(rgba)), name_(std::move(name)) {
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      rgba_(std::move(rgba)),
+      name_(std::move(name)),
+      serial_(NextSerial()) {
     rgba_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u, 0);
 }
 

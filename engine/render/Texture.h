@@ -47,6 +47,9 @@ public:
     /// The asset path it was loaded by, or a label given by its maker.
     const std::string& name() const { return name_; }
     const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+    /// A number no other texture made by this process has, so caches keyed by it never mistake a new
+    /// texture for a freed one at the same address.
+    std::uint64_t serial() const { return serial_; }
     /// The colour of one pixel (0..1 channels); x from the left, y from the top.
     Color PixelAt(int x, int y) const;
 
@@ -58,6 +61,7 @@ private:
     int height_;
     std::vector<std::uint8_t> rgba_;
     std::string name_;
+    std::uint64_t serial_;
     mutable detail::TextureBackendCopy backend_;
 };
 
