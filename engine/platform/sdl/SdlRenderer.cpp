@@ -188,7 +188,8 @@ void* SdlRenderer::Upload(const Texture& texture) {
 std::size_t SdlRenderer::TileKeyHash::operator()(const TileKey& key) const {
     std::size_t hash = std::hash<std::uint64_t>{}(key.texture);
     for (float part : {key.u0, key.v0, key.u1, key.v1}) hash = hash * 1000003u ^ std::hash<float>{}(part);
-    for (int part : {static_cast<int>(key.tint), key.toWidth, key.toHeight, key.column, key.row}) {
+    for (int part : {static_cast<int>(key.tint), key.toWidth, key.toHeight, static_cast<int>(key.mirrorX),
+                     static_cast<int>(key.mirrorY), key.column, key.row}) {
         hash = hash * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned>(part));
     }
     return hash;
@@ -208,7 +209,8 @@ bool SdlRenderer::DrawScaledTiles(const Texture& texture, std::span<const Vertex
     const float x1 = snap(bottomRight.position.x);
     const float y1 = snap(bottomRight.position.y);
     const bool upright = snap(vertices[1].position.x) == x1 && snap(vertices[1].position.y) == y0 &&
-                         snap(vertices[3].position.x) == x0 && snap(vertices[3].position.y) == y1 && x0 < x1 && y0 < y1;
+                         snap(vertices[3].position.x) == x0 && snap(vertices[3].position.y) == y1 && x0 != x1 &&
+                         y0 != y1;
     const Vec2 uv0 = topLeft.uv;
     const Vec2 uv1 = bottomRight.uv;
     const bool straightUv = vertices[1].uv.x == uv1.x && vertices[1].uv.y == uv0.y && vertices[3].uv.x == uv0.x &&
@@ -222,14 +224,17 @@ bool SdlRenderer::DrawScaledTiles(const Texture& texture, std::span<const Vertex
     // Scaling there converts and stretches the whole region into fresh surfaces on every draw, so
     // instead the stretched picture is cut into tiles made once and blitted unscaled; only tiles that
     // reach the visible area are made.
-    const int left = static_cast<int>(x0);
-    const int top = static_cast<int>(y0);
-    const int toWidth = static_cast<int>(x1 - x0);
-    const int toHeight = static_cast<int>(y1 - y0);
+    // A mirrored quad (a flipped sprite) is drawn from mirrored tiles.
+    const bool mirrorX = x1 < x0;
+    const bool mirrorY = y1 < y0;
+    const int left = static_cast<int>(std::min(x0, x1));
+    const int top = static_cast<int>(std::min(y0, y1));
+    const int toWidth = static_cast<int>(std::fabs(x1 - x0));
+    const int toHeight = static_cast<int>(std::fabs(y1 - y0));
     if (toWidth <= 0 || toHeight <= 0 || texture.width() <= 0 || texture.height() <= 0) return false;
     const float regionWidth = (uv1.x - uv0.x) * static_cast<float>(texture.width());
     const float regionHeight = (uv1.y - uv0.y) * static_cast<float>(texture.height());
-    if (std::fabs(regionWidth - static_cast<float>(toWidth)) < 0.5f &&
+    if (!mirrorX && !mirrorY && std::fabs(regionWidth - static_cast<float>(toWidth)) < 0.5f &&
         std::fabs(regionHeight - static_cast<float>(toHeight)) < 0.5f) {
         return false;  // drawn at its own size: SDL blits it unscaled already
     }
@@ -247,18 +252,19 @@ bool SdlRenderer::DrawScaledTiles(const Texture& texture, std::span<const Vertex
     // tiles are copied without blending at all.
     const std::uint32_t tint = static_cast<std::uint32_t>(color.r) << 24 | static_cast<std::uint32_t>(color.g) << 16 |
                                static_cast<std::uint32_t>(color.b) << 8 | color.a;
-    TileKey key{texture.serial(), uv0.x, uv0.y, uv1.x, uv1.y, tint, toWidth, toHeight, 0, 0};
+    TileKey key{texture.serial(), uv0.x, uv0.y, uv1.x, uv1.y, tint, toWidth, toHeight, mirrorX, mirrorY, 0, 0};
     for (int row = (fromY - top) / kTile; row <= (toY - 1 - top) / kTile; ++row) {
         for (int column = (fromX - left) / kTile; column <= (toX - 1 - left) / kTile; ++column) {
             key.column = column;
             key.row = row;
-            SDL_Texture* tile = FindTile(texture, key);
+            const Tile* tile = FindTile(texture, key);
             if (!tile) return false;
+            if (tile->empty) continue;
             const int width = std::min(kTile, toWidth - column * kTile);
             const int height = std::min(kTile, toHeight - row * kTile);
             const SDL_Rect source{0, 0, width, height};
             const SDL_Rect target{left + column * kTile, top + row * kTile, width, height};
-            SDL_RenderCopy(renderer_, tile, &source, &target);
+            SDL_RenderCopy(renderer_, tile->texture, &source, &target);
         }
     }
     ++stats_.geometryCalls;
@@ -295,11 +301,11 @@ bool SdlRenderer::FillOpaqueRect(std::span<const Vertex> vertices, std::span<con
     return true;
 }
 
-SDL_Texture* SdlRenderer::FindTile(const Texture& texture, const TileKey& key) {
+const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const TileKey& key) {
     auto found = tiles_.find(key);
     if (found != tiles_.end()) {
         found->second.lastFrame = stats_.frames;
-        return found->second.texture;
+        return &found->second;
     }
     SDL_Texture* tile = nullptr;
     if (!spareTiles_.empty()) {
@@ -323,19 +329,30 @@ SDL_Texture* SdlRenderer::FindTile(const Texture& texture, const TileKey& key) {
     const float tint[4] = {static_cast<float>(key.tint >> 24), static_cast<float>(key.tint >> 16 & 0xffu),
                            static_cast<float>(key.tint >> 8 & 0xffu), static_cast<float>(key.tint & 0xffu)};
     bool opaque = true;
+    bool empty = true;
     tilePixels_.assign(static_cast<std::size_t>(kTile) * kTile * 4u, 0);
     const int columns = std::min(kTile, key.toWidth - key.column * kTile);
     const int rows = std::min(kTile, key.toHeight - key.row * kTile);
     for (int y = 0; y < rows; ++y) {
-        const float sy =
-            std::clamp(regionY + (static_cast<float>(key.row * kTile + y) + 0.5f) * stepY - 0.5f, 0.0f, maxY);
+        const float sy = std::clamp(
+            regionY +
+                (static_cast<float>(key.mirrorY ? key.toHeight - 1 - (key.row * kTile + y) : key.row * kTile + y) +
+                 0.5f) *
+                    stepY -
+                0.5f,
+            0.0f, maxY);
         const int y0 = static_cast<int>(sy);
         const int y1 = std::min(y0 + 1, height - 1);
         const float fy = sy - static_cast<float>(y0);
         std::uint8_t* out = tilePixels_.data() + static_cast<std::size_t>(y) * kTile * 4u;
         for (int x = 0; x < columns; ++x) {
-            const float sx =
-                std::clamp(regionX + (static_cast<float>(key.column * kTile + x) + 0.5f) * stepX - 0.5f, 0.0f, maxX);
+            const float sx = std::clamp(regionX +
+                                            (static_cast<float>(key.mirrorX ? key.toWidth - 1 - (key.column * kTile + x)
+                                                                            : key.column * kTile + x) +
+                                             0.5f) *
+                                                stepX -
+                                            0.5f,
+                                        0.0f, maxX);
             const int x0 = static_cast<int>(sx);
             const int x1 = std::min(x0 + 1, width - 1);
             const float fx = sx - static_cast<float>(x0);
@@ -350,13 +367,14 @@ SDL_Texture* SdlRenderer::FindTile(const Texture& texture, const TileKey& key) {
                 out[x * 4 + channel] = static_cast<std::uint8_t>(value + 0.5f);
             }
             opaque = opaque && out[x * 4 + 3] == 255;
+            empty = empty && out[x * 4 + 3] == 0;
         }
     }
     SDL_UpdateTexture(tile, nullptr, tilePixels_.data(), kTile * 4);
     SDL_SetTextureBlendMode(tile, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    tiles_.emplace(key, Tile{tile, stats_.frames});
+    Tile& made = tiles_.emplace(key, Tile{tile, stats_.frames, empty}).first->second;
     ++stats_.scaledTiles;
-    return tile;
+    return &made;
 }
 
 void SdlRenderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {

@@ -57,8 +57,8 @@ private:
     void* Upload(const Texture& texture);
     SDL_Surface* ReadSurface();
     /// Draws an upright quad of one colour whose texture region is drawn at another size from tiles of
-    /// the stretched picture; false when the quad is not one (rotated, mirrored, mixed colours, drawn
-    /// unscaled) so the caller draws it as triangles.
+    /// the stretched (and maybe mirrored) picture; false when the quad is not one (rotated, mixed
+    /// colours, drawn unscaled) so the caller draws it as triangles.
     bool DrawScaledTiles(const Texture& texture, std::span<const Vertex> vertices, std::span<const int> indices);
 
     /// One tile of a texture region stretched to a size, the texture named by its serial.
@@ -71,6 +71,8 @@ private:
         std::uint32_t tint = 0;  // RGBA bytes
         int toWidth = 0;
         int toHeight = 0;
+        bool mirrorX = false;
+        bool mirrorY = false;
         int column = 0;
         int row = 0;
         bool operator==(const TileKey&) const = default;
@@ -81,9 +83,10 @@ private:
     struct Tile {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastFrame = 0;
+        bool empty = false;  // wholly transparent: nothing to draw
     };
     /// The tile of `key`, made (into a spare tile when there is one) on first use; null when SDL refuses.
-    SDL_Texture* FindTile(const Texture& texture, const TileKey& key);
+    const Tile* FindTile(const Texture& texture, const TileKey& key);
 
     /// Fills an upright whole-pixel rectangle of one opaque colour without blending; false when the
     /// quad is not one.

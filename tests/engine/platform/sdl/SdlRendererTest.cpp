@@ -61,6 +61,29 @@ TEST(SdlRenderer, AStretchedTextureFollowsEachChangeOfTextureTintSizeAndPlace) {
     EXPECT_TRUE(Near(moved->PixelAt(31, 31), blue));
     EXPECT_TRUE(Near(moved->PixelAt(49, 49), blue));
     EXPECT_TRUE(Near(moved->PixelAt(50, 50), Color::Black()));
+
+    // Mirrored: a red-left, blue-right texture shows blue on the left, then red again unmirrored.
+    std::vector<std::uint8_t> halves;
+    for (int x = 0; x < 8; ++x) {
+        for (std::uint8_t channel :
+             x < 4 ? std::vector<std::uint8_t>{255, 0, 0, 255} : std::vector<std::uint8_t>{0, 0, 255, 255}) {
+            halves.push_back(channel);
+        }
+    }
+    auto split = std::make_shared<Texture>(8, 1, halves);
+    const auto drawSplit = [&](bool mirrored) {
+        renderer->Clear(Color::Black());
+        const float left = mirrored ? 40.0f : 0.0f;
+        const float right = mirrored ? 0.0f : 40.0f;
+        const Vec2 corners[4] = {{left, 0}, {right, 0}, {right, 40}, {left, 40}};
+        renderer->DrawQuad(split.get(), corners, Color::White());
+        std::shared_ptr<Texture> picture = renderer->ReadPixels();
+        renderer->Present();
+        return picture->PixelAt(5, 20);
+    };
+    EXPECT_TRUE(Near(drawSplit(false), red));
+    EXPECT_TRUE(Near(drawSplit(true), blue));
+    EXPECT_TRUE(Near(drawSplit(false), red));
 }
 
 TEST(SdlRenderer, AStretchedTextureLargerThanTheTargetIsDrawnWhereItShowsAndItsTranslucencyBlends) {
