@@ -55,10 +55,10 @@ void RenderSystem::Render() {
     renderer_->SetClipRect(nullptr);
     renderer_->Clear(Color::Black());
     // A pass may add or remove passes; walk by id so the change applies from the next frame.
-    std::vector<int> ids;
-    ids.reserve(passes_.size());
-    for (const PassEntry& entry : passes_) ids.push_back(entry.id);
-    for (int id : ids) {
+    passIds_.clear();
+    for (const PassEntry& entry : passes_) passIds_.push_back(entry.id);
+    for (std::size_t i = 0; i < passIds_.size(); ++i) {
+        const int id = passIds_[i];
         auto found =
             std::find_if(passes_.begin(), passes_.end(), [id](const PassEntry& entry) { return entry.id == id; });
         if (found == passes_.end()) continue;
@@ -70,29 +70,29 @@ void RenderSystem::Render() {
 
 void RenderSystem::DrawWorld(Renderer& renderer) {
     const PixelSize output = renderer.outputSize();
-    std::vector<Camera*> order = cameras_;
-    std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-
-    struct Keyed {
-        int sortingOrder;
-        float z;
-        std::uint64_t serial;
-        Drawable* drawable;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(drawables_.size());
-    for (Drawable* drawable : drawables_) {
-        keyed.push_back({drawable->sortingOrder, drawable->transform().position().z, drawable->serial(), drawable});
+    // By depth, cameras of equal depth in creation order. An insertion sort keeps that order without
+    // the scratch buffer std::stable_sort would allocate; there are only a few cameras.
+    cameraOrder_.assign(cameras_.begin(), cameras_.end());
+    for (std::size_t i = 1; i < cameraOrder_.size(); ++i) {
+        Camera* camera = cameraOrder_[i];
+        std::size_t at = i;
+        for (; at > 0 && camera->depth < cameraOrder_[at - 1]->depth; --at) cameraOrder_[at] = cameraOrder_[at - 1];
+        cameraOrder_[at] = camera;
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+
+    keyed_.clear();
+    for (Drawable* drawable : drawables_) {
+        keyed_.push_back({drawable->sortingOrder, drawable->transform().position().z, drawable->serial(), drawable});
+    }
+    std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.z != b.z) return a.z > b.z;  // farther from a camera looking along +z draws first
         return a.serial < b.serial;
     });
     sorted_.clear();
-    for (const Keyed& entry : keyed) sorted_.push_back(entry.drawable);
+    for (const Keyed& entry : keyed_) sorted_.push_back(entry.drawable);
 
-    for (Camera* camera : order) {
+    for (Camera* camera : cameraOrder_) {
         const RenderView view = RenderView::ForCamera(*camera, output);
         if (view.clip.width <= 0 || view.clip.height <= 0) continue;
         renderer.SetClipRect(&view.clip);

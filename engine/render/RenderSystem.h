@@ -76,6 +76,16 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Drawable*> drawables_;
     std::vector<Drawable*> sorted_;
+    /// Reused from frame to frame, so a steady frame allocates nothing here.
+    struct Keyed {
+        int sortingOrder;
+        float z;
+        std::uint64_t serial;
+        Drawable* drawable;
+    };
+    std::vector<int> passIds_;
+    std::vector<Camera*> cameraOrder_;
+    std::vector<Keyed> keyed_;
 };
 
 }  // namespace engine

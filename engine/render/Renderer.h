@@ -56,6 +56,7 @@ struct RenderStats {
     std::uint64_t triangles = 0;
     std::uint64_t textRasterizations = 0;
     std::uint64_t textureUploads = 0;  // textures created in the backend
+    std::uint64_t scaledTiles = 0;     // tiles of a texture region stretched to the size it is drawn at
 };
 
 /// The drawing backend: an SDL renderer on a window or an offscreen surface, or the headless null

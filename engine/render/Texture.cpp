@@ -11,6 +11,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -37,15 +38,24 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
     return text;
 }
 
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), rgba_(std::move(rgba)), name_(std::move(name)) {
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      rgba_(std::move(rgba)),
+      name_(std::move(name)),
+      serial_(NextSerial()) {
     rgba_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u, 0);
 }
 
 Texture::Texture(int width, int height, std::string svgText, std::string name)
-    : width_(width), height_(height), deferredSvg_(std::move(svgText)), name_(std::move(name)) {}
+    : width_(width), height_(height), deferredSvg_(std::move(svgText)), name_(std::move(name)), serial_(NextSerial()) {}
 
 Texture::~Texture() {
     if (backend_.handle && backend_.release && !backend_.owner.expired()) backend_.release(backend_.handle);

@@ -54,6 +54,9 @@ public:
     const std::vector<std::uint8_t>& pixels() const;
     /// False while the pixels of SVG art are still to be made.
     bool hasPixels() const { return deferredSvg_.empty(); }
+    /// A number no other texture made by this process has, so caches keyed by it never mistake a new
+    /// texture for a freed one at the same address.
+    std::uint64_t serial() const { return serial_; }
     /// The colour of one pixel (0..1 channels); x from the left, y from the top.
     Color PixelAt(int x, int y) const;
 
@@ -71,6 +74,7 @@ private:
     // The SVG document until its pixels are made; empty once they are (or for any other texture).
     mutable std::string deferredSvg_;
     std::string name_;
+    std::uint64_t serial_;
     mutable detail::TextureBackendCopy backend_;
 };
 

@@ -91,11 +91,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool vsyn
     : renderer_(renderer), surface_(surface), vsync_(vsync), life_(std::make_shared<int>(0)) {
     // Untextured geometry ignores vertex alpha unless the draw blend mode is BLEND.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
     // Textures still alive must not free their copies after SDL_DestroyRenderer has.
     life_.reset();
+    for (const auto& entry : tiles_) SDL_DestroyTexture(entry.second.texture);
+    for (SDL_Texture* tile : spareTiles_) SDL_DestroyTexture(tile);
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -147,6 +152,7 @@ void SdlRenderer::Clear(Color color) {
 }
 
 void SdlRenderer::SetClipRect(const PixelRect* rect) {
+    clip_ = rect ? std::optional<PixelRect>(*rect) : std::nullopt;
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -179,8 +185,202 @@ void* SdlRenderer::Upload(const Texture& texture) {
     return made;
 }
 
+std::size_t SdlRenderer::TileKeyHash::operator()(const TileKey& key) const {
+    std::size_t hash = std::hash<std::uint64_t>{}(key.texture);
+    for (float part : {key.u0, key.v0, key.u1, key.v1}) hash = hash * 1000003u ^ std::hash<float>{}(part);
+    for (int part : {static_cast<int>(key.tint), key.toWidth, key.toHeight, static_cast<int>(key.mirrorX),
+                     static_cast<int>(key.mirrorY), key.column, key.row}) {
+        hash = hash * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned>(part));
+    }
+    return hash;
+}
+
+bool SdlRenderer::DrawScaledTiles(const Texture& texture, std::span<const Vertex> vertices,
+                                  std::span<const int> indices) {
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (vertices.size() != 4 || !std::equal(indices.begin(), indices.end(), std::begin(kQuad), std::end(kQuad))) {
+        return false;
+    }
+    const auto snap = [](float pixels) { return std::round(pixels * kSubpixels) / kSubpixels; };
+    const Vertex& topLeft = vertices[0];
+    const Vertex& bottomRight = vertices[2];
+    const float x0 = snap(topLeft.position.x);
+    const float y0 = snap(topLeft.position.y);
+    const float x1 = snap(bottomRight.position.x);
+    const float y1 = snap(bottomRight.position.y);
+    const bool upright = snap(vertices[1].position.x) == x1 && snap(vertices[1].position.y) == y0 &&
+                         snap(vertices[3].position.x) == x0 && snap(vertices[3].position.y) == y1 && x0 != x1 &&
+                         y0 != y1;
+    const Vec2 uv0 = topLeft.uv;
+    const Vec2 uv1 = bottomRight.uv;
+    const bool straightUv = vertices[1].uv.x == uv1.x && vertices[1].uv.y == uv0.y && vertices[3].uv.x == uv0.x &&
+                            vertices[3].uv.y == uv1.y && uv0.x < uv1.x && uv0.y < uv1.y && uv0.x >= 0.0f &&
+                            uv0.y >= 0.0f && uv1.x <= 1.0f && uv1.y <= 1.0f;
+    if (!upright || !straightUv) return false;
+    for (const Vertex& v : vertices.subspan(1)) {
+        if (!(v.color == topLeft.color)) return false;
+    }
+    // SDL's software renderer draws such a quad as a rectangle of truncated position and size.
+    // Scaling there converts and stretches the whole region into fresh surfaces on every draw, so
+    // instead the stretched picture is cut into tiles made once and blitted unscaled; only tiles that
+    // reach the visible area are made.
+    // A mirrored quad (a flipped sprite) is drawn from mirrored tiles.
+    const bool mirrorX = x1 < x0;
+    const bool mirrorY = y1 < y0;
+    const int left = static_cast<int>(std::min(x0, x1));
+    const int top = static_cast<int>(std::min(y0, y1));
+    const int toWidth = static_cast<int>(std::fabs(x1 - x0));
+    const int toHeight = static_cast<int>(std::fabs(y1 - y0));
+    if (toWidth <= 0 || toHeight <= 0 || texture.width() <= 0 || texture.height() <= 0) return false;
+    const float regionWidth = (uv1.x - uv0.x) * static_cast<float>(texture.width());
+    const float regionHeight = (uv1.y - uv0.y) * static_cast<float>(texture.height());
+    if (!mirrorX && !mirrorY && std::fabs(regionWidth - static_cast<float>(toWidth)) < 0.5f &&
+        std::fabs(regionHeight - static_cast<float>(toHeight)) < 0.5f) {
+        return false;  // drawn at its own size: SDL blits it unscaled already
+    }
+    PixelRect visible{0, 0, 0, 0};
+    const PixelSize output = outputSize();
+    visible = clip_ ? *clip_ : PixelRect{0, 0, output.width, output.height};
+    const int fromX = std::max(left, visible.x);
+    const int toX = std::min(left + toWidth, visible.x + visible.width);
+    const int fromY = std::max(top, visible.y);
+    const int toY = std::min(top + toHeight, visible.y + visible.height);
+    if (fromX >= toX || fromY >= toY) return true;
+    const SDL_Color color{ToByte(topLeft.color.r), ToByte(topLeft.color.g), ToByte(topLeft.color.b),
+                          ToByte(topLeft.color.a)};
+    // The tint is baked into the tiles: SDL blits untinted pixels on a much faster path, and opaque
+    // tiles are copied without blending at all.
+    const std::uint32_t tint = static_cast<std::uint32_t>(color.r) << 24 | static_cast<std::uint32_t>(color.g) << 16 |
+                               static_cast<std::uint32_t>(color.b) << 8 | color.a;
+    TileKey key{texture.serial(), uv0.x, uv0.y, uv1.x, uv1.y, tint, toWidth, toHeight, mirrorX, mirrorY, 0, 0};
+    for (int row = (fromY - top) / kTile; row <= (toY - 1 - top) / kTile; ++row) {
+        for (int column = (fromX - left) / kTile; column <= (toX - 1 - left) / kTile; ++column) {
+            key.column = column;
+            key.row = row;
+            const Tile* tile = FindTile(texture, key);
+            if (!tile) return false;
+            if (tile->empty) continue;
+            const int width = std::min(kTile, toWidth - column * kTile);
+            const int height = std::min(kTile, toHeight - row * kTile);
+            const SDL_Rect source{0, 0, width, height};
+            const SDL_Rect target{left + column * kTile, top + row * kTile, width, height};
+            SDL_RenderCopy(renderer_, tile->texture, &source, &target);
+        }
+    }
+    ++stats_.geometryCalls;
+    stats_.triangles += 2;
+    return true;
+}
+
+bool SdlRenderer::FillOpaqueRect(std::span<const Vertex> vertices, std::span<const int> indices) {
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (vertices.size() != 4 || !std::equal(indices.begin(), indices.end(), std::begin(kQuad), std::end(kQuad))) {
+        return false;
+    }
+    const Vertex& first = vertices[0];
+    if (first.color.a < 1.0f) return false;
+    for (const Vertex& v : vertices.subspan(1)) {
+        if (!(v.color == first.color)) return false;
+    }
+    // Whole pixels only: blending an opaque colour gives the colour itself, and an unblended fill
+    // runs as a row fill instead of a per-pixel blend.
+    const Vec2 p0 = vertices[0].position;
+    const Vec2 p2 = vertices[2].position;
+    const bool upright = vertices[1].position == Vec2{p2.x, p0.y} && vertices[3].position == Vec2{p0.x, p2.y};
+    const bool whole = p0.x == std::floor(p0.x) && p0.y == std::floor(p0.y) && p2.x == std::floor(p2.x) &&
+                       p2.y == std::floor(p2.y) && p0.x < p2.x && p0.y < p2.y;
+    if (!upright || !whole) return false;
+    const SDL_Rect rect{static_cast<int>(p0.x), static_cast<int>(p0.y), static_cast<int>(p2.x - p0.x),
+                        static_cast<int>(p2.y - p0.y)};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, ToByte(first.color.r), ToByte(first.color.g), ToByte(first.color.b), 255);
+    SDL_RenderFillRect(renderer_, &rect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    ++stats_.geometryCalls;
+    stats_.triangles += 2;
+    return true;
+}
+
+const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const TileKey& key) {
+    auto found = tiles_.find(key);
+    if (found != tiles_.end()) {
+        found->second.lastFrame = stats_.frames;
+        return &found->second;
+    }
+    SDL_Texture* tile = nullptr;
+    if (!spareTiles_.empty()) {
+        tile = spareTiles_.back();
+        spareTiles_.pop_back();
+    } else {
+        tile = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kTile, kTile);
+        if (!tile) return nullptr;
+    }
+    // Bilinear filtering of the straight-alpha texels, sampled at pixel centres of the whole stretched
+    // picture, so neighbouring tiles meet without a seam.
+    const int width = texture.width();
+    const int height = texture.height();
+    const float regionX = key.u0 * static_cast<float>(width);
+    const float regionY = key.v0 * static_cast<float>(height);
+    const float stepX = (key.u1 - key.u0) * static_cast<float>(width) / static_cast<float>(key.toWidth);
+    const float stepY = (key.v1 - key.v0) * static_cast<float>(height) / static_cast<float>(key.toHeight);
+    const float maxX = static_cast<float>(width - 1);
+    const float maxY = static_cast<float>(height - 1);
+    const std::uint8_t* texels = texture.pixels().data();
+    const float tint[4] = {static_cast<float>(key.tint >> 24), static_cast<float>(key.tint >> 16 & 0xffu),
+                           static_cast<float>(key.tint >> 8 & 0xffu), static_cast<float>(key.tint & 0xffu)};
+    bool opaque = true;
+    bool empty = true;
+    tilePixels_.assign(static_cast<std::size_t>(kTile) * kTile * 4u, 0);
+    const int columns = std::min(kTile, key.toWidth - key.column * kTile);
+    const int rows = std::min(kTile, key.toHeight - key.row * kTile);
+    for (int y = 0; y < rows; ++y) {
+        const float sy = std::clamp(
+            regionY +
+                (static_cast<float>(key.mirrorY ? key.toHeight - 1 - (key.row * kTile + y) : key.row * kTile + y) +
+                 0.5f) *
+                    stepY -
+                0.5f,
+            0.0f, maxY);
+        const int y0 = static_cast<int>(sy);
+        const int y1 = std::min(y0 + 1, height - 1);
+        const float fy = sy - static_cast<float>(y0);
+        std::uint8_t* out = tilePixels_.data() + static_cast<std::size_t>(y) * kTile * 4u;
+        for (int x = 0; x < columns; ++x) {
+            const float sx = std::clamp(regionX +
+                                            (static_cast<float>(key.mirrorX ? key.toWidth - 1 - (key.column * kTile + x)
+                                                                            : key.column * kTile + x) +
+                                             0.5f) *
+                                                stepX -
+                                            0.5f,
+                                        0.0f, maxX);
+            const int x0 = static_cast<int>(sx);
+            const int x1 = std::min(x0 + 1, width - 1);
+            const float fx = sx - static_cast<float>(x0);
+            const std::uint8_t* a = texels + (static_cast<std::size_t>(y0) * width + x0) * 4u;
+            const std::uint8_t* b = texels + (static_cast<std::size_t>(y0) * width + x1) * 4u;
+            const std::uint8_t* c = texels + (static_cast<std::size_t>(y1) * width + x0) * 4u;
+            const std::uint8_t* d = texels + (static_cast<std::size_t>(y1) * width + x1) * 4u;
+            for (int channel = 0; channel < 4; ++channel) {
+                const float upper = a[channel] + (b[channel] - a[channel]) * fx;
+                const float lower = c[channel] + (d[channel] - c[channel]) * fx;
+                const float value = (upper + (lower - upper) * fy) * tint[channel] / 255.0f;
+                out[x * 4 + channel] = static_cast<std::uint8_t>(value + 0.5f);
+            }
+            opaque = opaque && out[x * 4 + 3] == 255;
+            empty = empty && out[x * 4 + 3] == 0;
+        }
+    }
+    SDL_UpdateTexture(tile, nullptr, tilePixels_.data(), kTile * 4);
+    SDL_SetTextureBlendMode(tile, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Tile& made = tiles_.emplace(key, Tile{tile, stats_.frames, empty}).first->second;
+    ++stats_.scaledTiles;
+    return &made;
+}
+
 void SdlRenderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
     if (vertices.empty() || indices.size() < 3) return;
+    if (texture && software_ && DrawScaledTiles(*texture, vertices, indices)) return;
+    if (!texture && software_ && FillOpaqueRect(vertices, indices)) return;
     SDL_Texture* handle = nullptr;
     if (texture) {
         handle = static_cast<SDL_Texture*>(Upload(*texture));
@@ -270,6 +470,13 @@ bool SdlRenderer::SavePng(const std::string& file, std::string& error) {
 
 void SdlRenderer::Present() {
     SDL_RenderPresent(renderer_);
+    // Tiles not drawn this frame nor the last go back to the spares: a scrolling or resizing picture
+    // reuses them instead of piling up.
+    std::erase_if(tiles_, [this](const auto& entry) {
+        if (entry.second.lastFrame + 1 >= stats_.frames) return false;
+        spareTiles_.push_back(entry.second.texture);
+        return true;
+    });
     ++stats_.frames;
 }
 

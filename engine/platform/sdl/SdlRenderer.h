@@ -3,12 +3,16 @@
 #include "engine/platform/sdl/detail/FontLibrary.h"
 #include "engine/render/Renderer.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Vertex;
 
@@ -17,7 +21,9 @@ namespace engine::sdl {
 /// The SDL 2 renderer backend: on a window (accelerated with vsync where the driver offers it, else
 /// SDL's software renderer), or offscreen on a memory surface with SDL's software renderer. The
 /// offscreen form needs no video subsystem, so tests, benchmarks and headless screenshots use it with
-/// no display. Text is rasterised with SDL_ttf. Main thread only.
+/// no display. Text is rasterised with SDL_ttf. With SDL's software renderer an upright textured quad
+/// drawn at another size than its texture region is drawn from tiles of the stretched picture, made
+/// once for the visible part and kept while they are drawn, so a steady frame rescales nothing. Main thread only.
 class SdlRenderer final : public Renderer {
 public:
     /// A renderer for an open window; null with `error` set when SDL refuses. The window must outlive it.
@@ -50,6 +56,43 @@ private:
     /// The backend copy of a texture, created on first use.
     void* Upload(const Texture& texture);
     SDL_Surface* ReadSurface();
+    /// Draws an upright quad of one colour whose texture region is drawn at another size from tiles of
+    /// the stretched (and maybe mirrored) picture; false when the quad is not one (rotated, mixed
+    /// colours, drawn unscaled) so the caller draws it as triangles.
+    bool DrawScaledTiles(const Texture& texture, std::span<const Vertex> vertices, std::span<const int> indices);
+
+    /// One tile of a texture region stretched to a size, the texture named by its serial.
+    struct TileKey {
+        std::uint64_t texture = 0;
+        float u0 = 0.0f;
+        float v0 = 0.0f;
+        float u1 = 0.0f;
+        float v1 = 0.0f;
+        std::uint32_t tint = 0;  // RGBA bytes
+        int toWidth = 0;
+        int toHeight = 0;
+        bool mirrorX = false;
+        bool mirrorY = false;
+        int column = 0;
+        int row = 0;
+        bool operator==(const TileKey&) const = default;
+    };
+    struct TileKeyHash {
+        std::size_t operator()(const TileKey& key) const;
+    };
+    struct Tile {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastFrame = 0;
+        bool empty = false;  // wholly transparent: nothing to draw
+    };
+    /// The tile of `key`, made (into a spare tile when there is one) on first use; null when SDL refuses.
+    const Tile* FindTile(const Texture& texture, const TileKey& key);
+
+    /// Fills an upright whole-pixel rectangle of one opaque colour without blending; false when the
+    /// quad is not one.
+    bool FillOpaqueRect(std::span<const Vertex> vertices, std::span<const int> indices);
+
+    static constexpr int kTile = 256;
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;  // the offscreen target, owned; null for a window
@@ -58,6 +101,12 @@ private:
     std::shared_ptr<int> life_;
     detail::FontLibrary fonts_;
     std::vector<SDL_Vertex> scratch_;
+    bool software_ = false;
+    std::optional<PixelRect> clip_;
+    /// Tiles drawn this frame or the last; older ones go to `spareTiles_` at `Present`.
+    std::unordered_map<TileKey, Tile, TileKeyHash> tiles_;
+    std::vector<SDL_Texture*> spareTiles_;
+    std::vector<std::uint8_t> tilePixels_;
 };
 
 }  // namespace engine::sdl
