@@ -147,6 +147,20 @@ PixelSize SdlRenderer::outputSize() const {
 }
 
 void SdlRenderer::Clear(Color color) {
+    // Offscreen, the clear waits for the first draw: the game's camera fills the whole target with an
+    // opaque colour right after, and clearing 1080 x 1920 pixels first would be wasted.
+    if (surface_) {
+        pendingClear_ = color;
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::FlushClear() {
+    if (!pendingClear_) return;
+    const Color color = *pendingClear_;
+    pendingClear_.reset();
     SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     SDL_RenderClear(renderer_);
 }
@@ -292,12 +306,153 @@ bool SdlRenderer::FillOpaqueRect(std::span<const Vertex> vertices, std::span<con
     if (!upright || !whole) return false;
     const SDL_Rect rect{static_cast<int>(p0.x), static_cast<int>(p0.y), static_cast<int>(p2.x - p0.x),
                         static_cast<int>(p2.y - p0.y)};
+    // A pending clear under a fill that reaches every pixel of the target would never show. The clip
+    // must not hold the fill back from any part of the target either.
+    const PixelSize output = outputSize();
+    const auto covers = [&output](int x, int y, int width, int height) {
+        return x <= 0 && y <= 0 && x + width >= output.width && y + height >= output.height;
+    };
+    if (covers(rect.x, rect.y, rect.w, rect.h) && (!clip_ || covers(clip_->x, clip_->y, clip_->width, clip_->height))) {
+        pendingClear_.reset();
+    }
+    FlushClear();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, ToByte(first.color.r), ToByte(first.color.g), ToByte(first.color.b), 255);
     SDL_RenderFillRect(renderer_, &rect);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     ++stats_.geometryCalls;
     stats_.triangles += 2;
+    return true;
+}
+
+bool SdlRenderer::BlitAffineQuad(const Texture& texture, std::span<const Vertex> vertices,
+                                 std::span<const int> indices) {
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32 || vertices.size() != 4 ||
+        !std::equal(indices.begin(), indices.end(), std::begin(kQuad), std::end(kQuad)) || texture.width() <= 0 ||
+        texture.height() <= 0) {
+        return false;
+    }
+    const Color tintColor = vertices[0].color;
+    for (const Vertex& v : vertices.subspan(1)) {
+        if (!(v.color == tintColor)) return false;
+    }
+    const auto snap = [](Vec2 pixels) {
+        return Vec2{std::round(pixels.x * kSubpixels) / kSubpixels, std::round(pixels.y * kSubpixels) / kSubpixels};
+    };
+    const Vec2 p0 = snap(vertices[0].position);
+    const Vec2 p1 = snap(vertices[1].position);
+    const Vec2 p2 = snap(vertices[2].position);
+    const Vec2 p3 = snap(vertices[3].position);
+    const auto wholeTexel = [&texture](Vec2 uv) {
+        return Vec2{std::trunc(uv.x * static_cast<float>(texture.width())) / static_cast<float>(texture.width()),
+                    std::trunc(uv.y * static_cast<float>(texture.height())) / static_cast<float>(texture.height())};
+    };
+    const Vec2 t0 = wholeTexel(vertices[0].uv);
+    const Vec2 t1 = wholeTexel(vertices[1].uv);
+    const Vec2 t2 = wholeTexel(vertices[2].uv);
+    const Vec2 t3 = wholeTexel(vertices[3].uv);
+    // One affine map covers both triangles only when the quad is a parallelogram on screen and in the
+    // texture; anything else is left to SDL's triangles.
+    constexpr float kScreenSlack = 1.0f / kSubpixels;
+    constexpr float kUvSlack = 1e-5f;
+    if (std::fabs(p0.x + p2.x - p1.x - p3.x) > kScreenSlack || std::fabs(p0.y + p2.y - p1.y - p3.y) > kScreenSlack ||
+        std::fabs(t0.x + t2.x - t1.x - t3.x) > kUvSlack || std::fabs(t0.y + t2.y - t1.y - t3.y) > kUvSlack) {
+        return false;
+    }
+    // SDL's software renderer truncates corners to whole pixels and texture coordinates to whole
+    // texels before it draws triangles; the map is made from the same whole numbers, so a sprite lands
+    // where SDL would put it.
+    const Vec2 corner{std::trunc(p0.x), std::trunc(p0.y)};
+    const Vec2 edgeS{std::trunc(p1.x) - corner.x, std::trunc(p1.y) - corner.y};
+    const Vec2 edgeT{std::trunc(p3.x) - corner.x, std::trunc(p3.y) - corner.y};
+    const float det = edgeS.x * edgeT.y - edgeS.y * edgeT.x;
+    if (std::fabs(det) < 1.0f) return false;
+
+    const PixelSize output = outputSize();
+    PixelRect visible = clip_ ? *clip_ : PixelRect{0, 0, output.width, output.height};
+    const int visibleX0 = std::max(visible.x, 0);
+    const int visibleY0 = std::max(visible.y, 0);
+    const int visibleX1 = std::min(visible.x + visible.width, std::min(output.width, surface_->w));
+    const int visibleY1 = std::min(visible.y + visible.height, std::min(output.height, surface_->h));
+    const float minY = std::min({p0.y, p1.y, p2.y, p3.y});
+    const float maxY = std::max({p0.y, p1.y, p2.y, p3.y});
+    const int fromY = std::max(visibleY0, static_cast<int>(std::floor(minY)));
+    const int toY = std::min(visibleY1, static_cast<int>(std::ceil(maxY)));
+    ++stats_.geometryCalls;
+    stats_.triangles += 2;
+    if (fromY >= toY || visibleX0 >= visibleX1) return true;
+
+    // Whatever SDL still holds queued must reach the pixels before they are written here.
+    SDL_RenderFlush(renderer_);
+    // s and t place a point along the two edges from vertex 0; each is linear in x along a row.
+    const float sPerX = edgeT.y / det;
+    const float tPerX = -edgeS.y / det;
+    const float sPerY = -edgeT.x / det;
+    const float tPerY = edgeS.x / det;
+    const int width = texture.width();
+    const int height = texture.height();
+    const float uPerS = (t1.x - t0.x) * static_cast<float>(width);
+    const float uPerT = (t3.x - t0.x) * static_cast<float>(width);
+    const float vPerS = (t1.y - t0.y) * static_cast<float>(height);
+    const float vPerT = (t3.y - t0.y) * static_cast<float>(height);
+    const std::uint8_t* texels = texture.pixels().data();
+    const unsigned tint[4] = {ToByte(tintColor.r), ToByte(tintColor.g), ToByte(tintColor.b), ToByte(tintColor.a)};
+    const bool untinted = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
+    auto* target = static_cast<std::uint8_t*>(surface_->pixels);
+    // The pixels x of a row whose centre gives lo <= f < hi for f = f0 + perX * (x + 0.5).
+    const auto span = [](float f0, float perX, int& from, int& to) {
+        if (perX == 0.0f) {
+            if (f0 < 0.0f || f0 >= 1.0f) to = from;
+            return;
+        }
+        float lo = -f0 / perX;
+        float hi = (1.0f - f0) / perX;
+        if (perX < 0.0f) std::swap(lo, hi);
+        from = std::max(from, static_cast<int>(std::ceil(lo - 0.5f)));
+        to = std::min(to, static_cast<int>(std::ceil(hi - 0.5f)));
+    };
+    for (int y = fromY; y < toY; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - corner.y;
+        const float dx0 = -corner.x;  // x + 0.5 is added per pixel
+        const float sRow = dx0 * sPerX + dy * sPerY;
+        const float tRow = dx0 * tPerX + dy * tPerY;
+        int from = visibleX0;
+        int to = visibleX1;
+        span(sRow, sPerX, from, to);
+        span(tRow, tPerX, from, to);
+        if (from >= to) continue;
+        std::uint8_t* out = target + static_cast<std::ptrdiff_t>(y) * surface_->pitch + from * 4;
+        for (int x = from; x < to; ++x, out += 4) {
+            const float px = static_cast<float>(x) + 0.5f;
+            const float s = Mathf::Clamp01(sRow + px * sPerX);
+            const float t = Mathf::Clamp01(tRow + px * tPerX);
+            const float u = t0.x * static_cast<float>(width) + s * uPerS + t * uPerT;
+            const float v = t0.y * static_cast<float>(height) + s * vPerS + t * vPerT;
+            const int tx = std::clamp(static_cast<int>(std::floor(u)), 0, width - 1);
+            const int ty = std::clamp(static_cast<int>(std::floor(v)), 0, height - 1);
+            const std::uint8_t* texel = texels + (static_cast<std::size_t>(ty) * width + tx) * 4u;
+            unsigned source[4] = {texel[0], texel[1], texel[2], texel[3]};
+            if (!untinted) {
+                for (int channel = 0; channel < 4; ++channel) source[channel] = source[channel] * tint[channel] / 255u;
+            }
+            const unsigned alpha = source[3];
+            if (alpha == 0) continue;
+            if (alpha == 255) {
+                out[0] = static_cast<std::uint8_t>(source[0]);
+                out[1] = static_cast<std::uint8_t>(source[1]);
+                out[2] = static_cast<std::uint8_t>(source[2]);
+                out[3] = 255;
+                continue;
+            }
+            // SDL's blend: colour = src * srcA + dst * (1 - srcA), alpha = srcA + dstA * (1 - srcA).
+            const unsigned keep = 255u - alpha;
+            for (int channel = 0; channel < 3; ++channel) {
+                out[channel] = static_cast<std::uint8_t>((source[channel] * alpha + out[channel] * keep) / 255u);
+            }
+            out[3] = static_cast<std::uint8_t>(alpha + out[3] * keep / 255u);
+        }
+    }
     return true;
 }
 
@@ -379,8 +534,10 @@ const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const Til
 
 void SdlRenderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
     if (vertices.empty() || indices.size() < 3) return;
-    if (texture && software_ && DrawScaledTiles(*texture, vertices, indices)) return;
     if (!texture && software_ && FillOpaqueRect(vertices, indices)) return;
+    FlushClear();
+    if (texture && software_ && DrawScaledTiles(*texture, vertices, indices)) return;
+    if (texture && software_ && BlitAffineQuad(*texture, vertices, indices)) return;
     SDL_Texture* handle = nullptr;
     if (texture) {
         handle = static_cast<SDL_Texture*>(Upload(*texture));
@@ -417,6 +574,7 @@ std::shared_ptr<Texture> SdlRenderer::RasterizeText(const TextRequest& request) 
 }
 
 SDL_Surface* SdlRenderer::ReadSurface() {
+    FlushClear();
     const PixelSize size = outputSize();
     if (size.width <= 0 || size.height <= 0) return nullptr;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -469,6 +627,7 @@ bool SdlRenderer::SavePng(const std::string& file, std::string& error) {
 }
 
 void SdlRenderer::Present() {
+    FlushClear();
     SDL_RenderPresent(renderer_);
     // Tiles not drawn this frame nor the last go back to the spares: a scrolling or resizing picture
     // reuses them instead of piling up.

@@ -23,7 +23,9 @@ namespace engine::sdl {
 /// offscreen form needs no video subsystem, so tests, benchmarks and headless screenshots use it with
 /// no display. Text is rasterised with SDL_ttf. With SDL's software renderer an upright textured quad
 /// drawn at another size than its texture region is drawn from tiles of the stretched picture, made
-/// once for the visible part and kept while they are drawn, so a steady frame rescales nothing. Main thread only.
+/// once for the visible part and kept while they are drawn, so a steady frame rescales nothing. On the
+/// offscreen target a rotated sprite is drawn by a blitter of our own, and a clear followed by an
+/// opaque fill of the whole target is skipped. Main thread only.
 class SdlRenderer final : public Renderer {
 public:
     /// A renderer for an open window; null with `error` set when SDL refuses. The window must outlive it.
@@ -91,6 +93,12 @@ private:
     /// Fills an upright whole-pixel rectangle of one opaque colour without blending; false when the
     /// quad is not one.
     bool FillOpaqueRect(std::span<const Vertex> vertices, std::span<const int> indices);
+    /// Draws a quad of one colour that is a parallelogram on screen and in the texture (a rotated or
+    /// sheared sprite) straight into the offscreen target: nearest texel, tinted, blended as SDL blends;
+    /// false when the quad is not one or there is no offscreen target.
+    bool BlitAffineQuad(const Texture& texture, std::span<const Vertex> vertices, std::span<const int> indices);
+    /// Carries out a clear that `Clear` left pending, before anything else touches the target.
+    void FlushClear();
 
     static constexpr int kTile = 256;
 
@@ -103,6 +111,9 @@ private:
     std::vector<SDL_Vertex> scratch_;
     bool software_ = false;
     std::optional<PixelRect> clip_;
+    /// A clear not yet carried out on the offscreen target: dropped when an opaque fill of the whole
+    /// target comes first, since nothing of it would show.
+    std::optional<Color> pendingClear_;
     /// Tiles drawn this frame or the last; older ones go to `spareTiles_` at `Present`.
     std::unordered_map<TileKey, Tile, TileKeyHash> tiles_;
     std::vector<SDL_Texture*> spareTiles_;

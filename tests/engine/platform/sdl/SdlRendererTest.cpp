@@ -122,5 +122,84 @@ TEST(SdlRenderer, AnOpaqueFillCoversExactlyItsRectangle) {
     EXPECT_TRUE(Near(picture->PixelAt(9, 20), Color::Black()));
 }
 
+// The clear waits for the first draw and is dropped only under an opaque fill of the whole target.
+TEST(SdlRenderer, AClearShowsWhereverNoOpaqueFillOfTheWholeTargetCoversIt) {
+    std::unique_ptr<SdlRenderer> renderer = Target();
+    ASSERT_TRUE(renderer);
+    const Color red{1, 0, 0, 1};
+    const Color blue{0, 0, 1, 1};
+    const PixelRect whole{0, 0, 64, 64};
+    const PixelRect leftHalf{0, 0, 32, 64};
+    struct Case {
+        const char* name;
+        const PixelRect* clip;
+        PixelRect fill;
+        Color fillColor;
+        Color atRight;  // pixel (48, 10)
+    };
+    const Case cases[] = {
+        {"nothing drawn", nullptr, {0, 0, 0, 0}, blue, red},
+        {"opaque fill of the whole target", nullptr, whole, blue, blue},
+        {"the whole-target fill clipped to the left half", &leftHalf, whole, blue, red},
+        {"an opaque fill of the left half", nullptr, leftHalf, blue, red},
+        {"a translucent fill of the whole target", nullptr, whole, Color(0, 0, 1, 0.5f), Color(0.5f, 0, 0.5f, 1)},
+    };
+    for (const Case& c : cases) {
+        renderer->Clear(red);
+        renderer->SetClipRect(c.clip);
+        if (c.fill.width > 0) renderer->FillRect(c.fill, c.fillColor);
+        renderer->SetClipRect(nullptr);
+        std::shared_ptr<Texture> picture = renderer->ReadPixels();
+        renderer->Present();
+        ASSERT_TRUE(picture) << c.name;
+        EXPECT_TRUE(Near(picture->PixelAt(48, 10), c.atRight)) << c.name;
+    }
+    // A frame only cleared, after frames whose clear was dropped, still shows the clear.
+    renderer->Clear(Color::Black());
+    std::shared_ptr<Texture> cleared = renderer->ReadPixels();
+    EXPECT_TRUE(Near(cleared->PixelAt(10, 10), Color::Black()));
+}
+
+// A quarter turn is not upright in the texture's own order, so it takes the rotated-sprite path.
+TEST(SdlRenderer, ARotatedTextureLandsTurnedTintedAndClipped) {
+    std::unique_ptr<SdlRenderer> renderer = Target();
+    ASSERT_TRUE(renderer);
+    // Texels: top-left red, top-right green, bottom-right blue, bottom-left white.
+    const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255};
+    auto texture = std::make_shared<Texture>(2, 2, rgba);
+    // Turned a quarter clockwise over [8, 40): the texture's top-left corner goes to the top right.
+    const Vec2 corners[4] = {{40, 8}, {40, 40}, {8, 40}, {8, 8}};
+    const auto draw = [&](Color tint, const PixelRect* clip) {
+        renderer->Clear(Color::Black());
+        renderer->SetClipRect(clip);
+        renderer->DrawQuad(texture.get(), corners, tint);
+        renderer->SetClipRect(nullptr);
+        std::shared_ptr<Texture> picture = renderer->ReadPixels();
+        renderer->Present();
+        return picture;
+    };
+    std::shared_ptr<Texture> turned = draw(Color::White(), nullptr);
+    EXPECT_TRUE(Near(turned->PixelAt(12, 12), Color::White()));
+    EXPECT_TRUE(Near(turned->PixelAt(36, 12), Color(1, 0, 0, 1)));
+    EXPECT_TRUE(Near(turned->PixelAt(36, 36), Color(0, 1, 0, 1)));
+    EXPECT_TRUE(Near(turned->PixelAt(12, 36), Color(0, 0, 1, 1)));
+    EXPECT_TRUE(Near(turned->PixelAt(7, 20), Color::Black()));
+    EXPECT_TRUE(Near(turned->PixelAt(40, 20), Color::Black()));
+    EXPECT_TRUE(Near(turned->PixelAt(20, 40), Color::Black()));
+
+    // Half-transparent white over black: half grey; tinted red keeps only red.
+    std::shared_ptr<Texture> faded = draw(Color(1, 1, 1, 0.5f), nullptr);
+    const float half = 128.0f / 255.0f;
+    EXPECT_TRUE(Near(faded->PixelAt(12, 12), Color(half, half, half, 1)));
+    std::shared_ptr<Texture> reddened = draw(Color(1, 0, 0, 1), nullptr);
+    EXPECT_TRUE(Near(reddened->PixelAt(12, 12), Color(1, 0, 0, 1)));
+    EXPECT_TRUE(Near(reddened->PixelAt(36, 36), Color::Black()));
+
+    const PixelRect left{0, 0, 24, 64};
+    std::shared_ptr<Texture> clipped = draw(Color::White(), &left);
+    EXPECT_TRUE(Near(clipped->PixelAt(12, 12), Color::White()));
+    EXPECT_TRUE(Near(clipped->PixelAt(36, 12), Color::Black()));
+}
+
 }  // namespace
 }  // namespace engine::sdl
