@@ -46,6 +46,9 @@ std::unique_ptr<GameObject> GameObject::ReleaseFromScene() {
 void GameObject::RememberLookup(const void* type, const void* found) const {
     // Past a handful of types the scan of the memory would cost what it saves; the rest are cast afresh.
     constexpr std::size_t kMaxLookups = 16;
+    // Room for all of them at the first answer: one allocation in the object's life instead of one per
+    // doubling, which would otherwise land in whichever frame first asks for a new type.
+    if (lookups_.capacity() == 0) lookups_.reserve(kMaxLookups);
     if (lookups_.size() < kMaxLookups) lookups_.push_back({type, found});
 }
 

@@ -17,17 +17,18 @@ namespace {
 // `OnDestroy`s that destroy further objects run more rounds of the pass; this bounds a runaway chain.
 constexpr int kMaxDestroyRounds = 64;
 
-// The object and its descendants, the object first.
-std::vector<GameObject*> Subtree(GameObject& root) {
-    std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{&root};
+// The object and its descendants, the object first, into `subtree` (cleared first); `stack` is the
+// caller's work list, passed in so that its storage is reused from one call to the next.
+void Subtree(GameObject& root, std::vector<GameObject*>& subtree, std::vector<GameObject*>& stack) {
+    subtree.clear();
+    stack.clear();
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* current = stack.back();
         stack.pop_back();
         subtree.push_back(current);
         for (Transform* child : current->transform().children()) stack.push_back(&child->gameObject());
     }
-    return subtree;
 }
 
 }  // namespace
@@ -138,7 +139,10 @@ void DestructionQueue::DestroyNow(Component& component) {
 }
 
 void DestructionQueue::DestroyNow(GameObject& root) {
-    const std::vector<GameObject*> subtree = Subtree(root);
+    // The list is taken from the member and handed back at the end: a callback below that destroys
+    // another object at once finds the member empty and fills a list of its own.
+    std::vector<GameObject*> subtree = std::move(subtreeScratch_);
+    Subtree(root, subtree, stackScratch_);
     for (GameObject* object : subtree) {
         for (std::size_t i = 0; i < object->components_.size(); ++i) {
             Component& component = *object->components_[i];
@@ -160,6 +164,7 @@ void DestructionQueue::DestroyNow(GameObject& root) {
     for (GameObject* object : subtree) {
         if (std::unique_ptr<GameObject> removed = object->ReleaseFromScene()) graveyard_.push_back(std::move(removed));
     }
+    subtreeScratch_ = std::move(subtree);
 }
 
 }  // namespace engine::detail

@@ -60,6 +60,9 @@ private:
     // Removed objects are freed only after each round of the pass, so no callback of the round meets an
     // object that is already freed.
     std::vector<std::unique_ptr<GameObject>> graveyard_;
+    // Storage kept between destructions so that destroying an object allocates no lists of its own.
+    std::vector<GameObject*> subtreeScratch_;
+    std::vector<GameObject*> stackScratch_;
 };
 
 }  // namespace engine::detail
