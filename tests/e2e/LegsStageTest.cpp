@@ -25,6 +25,7 @@
 #include "tests/common/SceneSearch.h"
 #include "tests/common/TempFolder.h"
 #include "tests/e2e/ScriptedPlayer.h"
+#include "tests/e2e/StartUpFixture.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 using engine::GameObject;
@@ -167,26 +168,9 @@ TEST_F(LegsStage, TheStretchPoseShowsBrieflyOnEachWagOfTheTail) {
 namespace {
 
 // From the start-up scene to the title, with the player's store on disk.
-class LegsFromTheTitle : public ::testing::Test {
+class LegsFromTheTitle : public testsupport::StartUpFixture {
 protected:
-    void SetUp() override {
-        engine::Keepbox::SetCurrent(&store);
-        world.SetDeltaTime(1.0f / 60.0f);
-        ASSERT_TRUE(world.LoadScene("Assets/Scenes/Build/First/Boot")) << world.LogText();
-    }
-    std::string Scene() { return engine::SceneManager::GetActiveScene().name(); }
-    bool WaitForScene(const std::string& name, float seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
-            if (Scene() == name) return true;
-            world.Step();
-        }
-        return Scene() == name;
-    }
-
-    engine::testing::ScreenSizeScope screen{540, 960};
-    testsupport::TempFolder temp{"legs-title"};
-    World world;
-    engine::Keepbox store{temp.path()};
+    LegsFromTheTitle() : StartUpFixture("legs-title") {}
 };
 
 }  // namespace

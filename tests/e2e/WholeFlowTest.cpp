@@ -18,6 +18,7 @@
 #include "tests/common/SceneSearch.h"
 #include "tests/common/TempFolder.h"
 #include "tests/e2e/ScriptedPlayer.h"
+#include "tests/e2e/StartUpFixture.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 using engine::GameObject;
@@ -28,35 +29,17 @@ using testsupport::ClickButton;
 
 namespace {
 
-/// The game as it starts, from the start-up scene, at 60 frames a second on a 540 x 960 screen, with the
-/// player's store on disk and the simulated ads (which close themselves).
-class WholeFlow : public ::testing::Test {
+/// The game as it starts, with the simulated ads (which close themselves).
+class WholeFlow : public testsupport::StartUpFixture {
 protected:
-    void SetUp() override {
-        Keepbox::SetCurrent(&store);
-        world.SetDeltaTime(1.0f / 60.0f);
-        ASSERT_TRUE(world.LoadScene("Assets/Scenes/Build/First/Boot")) << world.LogText();
-    }
-    std::string Scene() { return engine::SceneManager::GetActiveScene().name(); }
-    /// Steps until the active scene is `name`, for at most `seconds`; true when it got there.
-    bool WaitForScene(const std::string& name, float seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
-            if (Scene() == name) return true;
-            world.Step();
-        }
-        return Scene() == name;
-    }
+    WholeFlow() : StartUpFixture("whole-flow") {}
+
     void Click(const char* name) {
         world.Step();  // a scene loaded at the end of the last frame has not been laid out yet
         GameObject* button = GameObject::Find(name);
         ASSERT_TRUE(button) << name << " is not shown in " << Scene();
         ClickButton(world, *button);
     }
-
-    engine::testing::ScreenSizeScope screen{540, 960};
-    testsupport::TempFolder temp{"whole-flow"};
-    World world;
-    Keepbox store{temp.path()};
 };
 
 }  // namespace
