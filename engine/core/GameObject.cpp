@@ -43,13 +43,13 @@ std::unique_ptr<GameObject> GameObject::ReleaseFromScene() {
     return released;
 }
 
-void GameObject::RememberLookup(const void* type, const void* found) const {
+void GameObject::RememberLookup(const void* type, const void* found, bool more) const {
     // Past a handful of types the scan of the memory would cost what it saves; the rest are cast afresh.
     constexpr std::size_t kMaxLookups = 16;
     // Room for all of them at the first answer: one allocation in the object's life instead of one per
     // doubling, which would otherwise land in whichever frame first asks for a new type.
     if (lookups_.capacity() == 0) lookups_.reserve(kMaxLookups);
-    if (lookups_.size() < kMaxLookups) lookups_.push_back({type, found});
+    if (lookups_.size() < kMaxLookups) lookups_.push_back({type, found, more});
 }
 
 GameObject& GameObject::Create(std::string name) { return CreateIn(Runtime::Current().activeScene(), std::move(name)); }
@@ -89,9 +89,9 @@ GameObject* GameObject::Find(std::string_view name) {
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     GameObject* found = nullptr;
-    detail::ForEachLiveObject([&](GameObject& object) {
-        if (object.tag_ == tag) found = &object;
-        return found == nullptr;
+    ForEachTagged(tag, [&](GameObject& object) {
+        found = &object;
+        return false;
     });
     return found;
 }
@@ -104,10 +104,25 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 
 void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
     out.clear();
-    detail::ForEachLiveObject([&](GameObject& object) {
-        if (object.tag_ == tag) out.push_back(&object);
+    ForEachTagged(tag, [&](GameObject& object) {
+        out.push_back(&object);
         return true;
     });
+}
+
+template <class Visit>
+void GameObject::ForEachTagged(std::string_view tag, Visit&& visit) {
+    // The tag is compared before the object's liveness: most objects carry another tag, and whether an
+    // object is active walks up its parents.
+    Runtime& runtime = Runtime::Current();
+    for (Scene* scene : {&runtime.activeScene(), &runtime.carriedScene()}) {
+        const auto& objects = scene->objects();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            GameObject& object = *objects[i];
+            if (object.tag_ != tag || object.IsBeingDestroyed() || !object.activeInHierarchy()) continue;
+            if (!visit(object)) return;
+        }
+    }
 }
 
 namespace detail {

@@ -53,6 +53,15 @@ public:
 
     template <class T>
     T* GetComponent() const;
+    /// What `GetComponent<T>` answers, and whether a second live component of type T follows it: walks
+    /// over every component of a type can stop at the first when it is the only one.
+    template <class T>
+    struct ComponentScan {
+        T* first = nullptr;
+        bool more = false;
+    };
+    template <class T>
+    ComponentScan<T> ScanComponents() const;
     template <class T>
     std::vector<T*> GetComponents() const;
     /// `GetComponents` into a list the caller keeps, which is cleared first; it allocates only to grow.
@@ -79,6 +88,11 @@ public:
     static void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
 
 private:
+    /// Calls `visit` with each live object tagged `tag`, in the order of `FindGameObjectsWithTag`, until
+    /// it returns false.
+    template <class Visit>
+    static void ForEachTagged(std::string_view tag, Visit&& visit);
+
     friend class Runtime;
     friend class Scene;
     friend class Transform;
@@ -93,12 +107,14 @@ private:
     /// Drops the remembered `GetComponent` answers; called whenever a component is added, marked for
     /// destruction or removed, the only changes that can alter an answer.
     void ForgetLookups() const { lookups_.clear(); }
-    void RememberLookup(const void* type, const void* found) const;
+    void RememberLookup(const void* type, const void* found, bool more) const;
 
-    /// One remembered `GetComponent<T>` answer (null included), `type` naming T.
+    /// One remembered `GetComponent<T>` answer (null included), `type` naming T, `more` telling whether
+    /// another live T follows `found`.
     struct Lookup {
         const void* type;
         const void* found;
+        bool more;
     };
 
     std::string name_;
@@ -128,22 +144,30 @@ T& GameObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
+    return ScanComponents<T>().first;
+}
+
+template <class T>
+GameObject::ComponentScan<T> GameObject::ScanComponents() const {
     // Objects are asked for the same few types every frame; the answer is remembered until the component
     // list changes, so the casts run once per type and change instead of once per call.
     const void* type = &detail::kLookupKey<T>;
     for (const Lookup& lookup : lookups_) {
-        if (lookup.type == type) return static_cast<T*>(const_cast<void*>(lookup.found));
+        if (lookup.type == type) return {static_cast<T*>(const_cast<void*>(lookup.found)), lookup.more};
     }
-    T* found = nullptr;
+    ComponentScan<T> scan;
     for (const auto& component : components_) {
         if (component->IsBeingDestroyed()) continue;
         if (T* typed = dynamic_cast<T*>(component.get())) {
-            found = typed;
-            break;
+            if (scan.first) {
+                scan.more = true;
+                break;
+            }
+            scan.first = typed;
         }
     }
-    RememberLookup(type, found);
-    return found;
+    RememberLookup(type, scan.first, scan.more);
+    return scan;
 }
 
 template <class T>

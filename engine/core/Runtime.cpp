@@ -37,12 +37,16 @@ Runtime::Runtime(RuntimeOptions options)
     previous_ = gCurrent;
     gCurrent = this;
     hookOrder_.reserve(32);
+    systemLookups_.reserve(32);
 }
 
 Runtime::~Runtime() {
     UnloadScene(*activeScene_);
     UnloadScene(*carriedScene_);
     sequences_.Clear();
+    // A system's destructor may still look another up: it is then searched for afresh, never remembered.
+    tearingDown_ = true;
+    systemLookups_.clear();
     systems_.clear();
     gCurrent = previous_;
 }

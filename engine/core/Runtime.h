@@ -135,6 +135,14 @@ private:
     // hook joins from the next hook on, and no hook runs twice.
     std::vector<System*> hookOrder_;
     bool systemsChanged_ = false;
+    // `FindSystem` answers (null included), remembered until a system is added: systems are looked up
+    // by type many times a frame (the main camera, the canvases, input).
+    struct SystemLookup {
+        const void* type;
+        void* found;
+    };
+    mutable std::vector<SystemLookup> systemLookups_;
+    bool tearingDown_ = false;
 
     detail::SequenceScheduler sequences_;
     detail::ComponentLifecycle lifecycle_{sequences_};
@@ -154,10 +162,19 @@ private:
 
 template <class T>
 T* Runtime::FindSystem() const {
-    for (const auto& system : systems_) {
-        if (T* typed = dynamic_cast<T*>(system.get())) return typed;
+    const void* type = &detail::kLookupKey<T>;
+    for (const SystemLookup& lookup : systemLookups_) {
+        if (lookup.type == type) return static_cast<T*>(lookup.found);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (const auto& system : systems_) {
+        if (T* typed = dynamic_cast<T*>(system.get())) {
+            found = typed;
+            break;
+        }
+    }
+    if (!tearingDown_) systemLookups_.push_back({type, found});
+    return found;
 }
 
 template <class T>
@@ -169,6 +186,7 @@ T& Runtime::GetSystem() {
     while (at != systems_.end() && (*at)->order() <= ref.order()) ++at;
     systems_.insert(at, std::move(created));
     systemsChanged_ = true;
+    systemLookups_.clear();
     return ref;
 }
 

@@ -10,41 +10,11 @@
 namespace engine {
 namespace {
 
-// x' = a x + b y + tx, y' = c x + d y + ty, z' = sz z + tz
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, sz = 1, tz = 0;
+using detail::Affine;
 
-    static Affine Local(Vec3 position, float rotationZ, Vec3 scale) {
-        float radians = rotationZ * Mathf::kDeg2Rad;
-        float cs = std::cos(radians);
-        float sn = std::sin(radians);
-        return {cs * scale.x, -sn * scale.y, sn * scale.x, cs * scale.y, position.x, position.y, scale.z, position.z};
-    }
-    Affine Then(const Affine& inner) const {  // this * inner
-        return {a * inner.a + b * inner.c,
-                a * inner.b + b * inner.d,
-                c * inner.a + d * inner.c,
-                c * inner.b + d * inner.d,
-                a * inner.tx + b * inner.ty + tx,
-                c * inner.tx + d * inner.ty + ty,
-                sz * inner.sz,
-                sz * inner.tz + tz};
-    }
-    Vec3 Apply(Vec3 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty, sz * p.z + tz}; }
-    Vec3 ApplyInverse(Vec3 p) const {
-        float det = a * d - b * c;
-        if (std::fabs(det) < 1.0e-12f) return {0, 0, 0};
-        float x = p.x - tx;
-        float y = p.y - ty;
-        float z = std::fabs(sz) < 1.0e-12f ? 0.0f : (p.z - tz) / sz;
-        return {(d * x - b * y) / det, (-c * x + a * y) / det, z};
-    }
-};
-
-Affine WorldOf(const Transform& t) {
-    Affine local = Affine::Local(t.localPosition(), t.localRotationZ(), t.localScale());
-    return t.parent() ? WorldOf(*t.parent()).Then(local) : local;
-}
+// Counts every change of any transform's local values or parent: a world placement worked out while it
+// stood still is still right. Transforms live on the main thread only.
+std::uint64_t gPlacementEpoch = 1;
 
 float SafeDivide(float value, float by) { return std::fabs(by) < 1.0e-12f ? value : value / by; }
 
@@ -55,25 +25,42 @@ void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
 
 }  // namespace
 
+const Affine& Transform::World() const {
+    if (worldEpoch_ == gPlacementEpoch) return world_;
+    if (!localValid_) {
+        local_ = Affine::Local(localPosition_, localRotationZ_, localScale_);
+        localValid_ = true;
+    }
+    world_ = parent_ ? parent_->World().Then(local_) : local_;
+    worldEpoch_ = gPlacementEpoch;
+    return world_;
+}
+
+void Transform::Changed() {
+    ++version_;
+    ++gPlacementEpoch;
+    localValid_ = false;
+}
+
 void Transform::SetLocalPosition(Vec3 position) {
     localPosition_ = position;
-    ++version_;
+    Changed();
 }
 
 void Transform::SetLocalRotationZ(float degrees) {
     localRotationZ_ = degrees;
-    ++version_;
+    Changed();
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
     localScale_ = scale;
-    ++version_;
+    Changed();
 }
 
-Vec3 Transform::position() const { return parent_ ? WorldOf(*parent_).Apply(localPosition_) : localPosition_; }
+Vec3 Transform::position() const { return parent_ ? parent_->World().Apply(localPosition_) : localPosition_; }
 
 void Transform::SetPosition(Vec3 position) {
-    SetLocalPosition(parent_ ? WorldOf(*parent_).ApplyInverse(position) : position);
+    SetLocalPosition(parent_ ? parent_->World().ApplyInverse(position) : position);
 }
 
 float Transform::rotationZ() const {
@@ -92,9 +79,9 @@ Vec3 Transform::lossyScale() const {
     return scale;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return WorldOf(*this).Apply(local); }
+Vec3 Transform::TransformPoint(Vec3 local) const { return World().Apply(local); }
 
-Vec3 Transform::InverseTransformPoint(Vec3 world) const { return WorldOf(*this).ApplyInverse(world); }
+Vec3 Transform::InverseTransformPoint(Vec3 world) const { return World().ApplyInverse(world); }
 
 Vec3 Transform::TransformDirection(Vec3 local) const {
     float radians = rotationZ() * Mathf::kDeg2Rad;
@@ -108,7 +95,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
-    ++version_;
+    Changed();
 }
 
 bool Transform::IsChildOf(const Transform& other) const {
@@ -156,7 +143,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localRotationZ_ = parent ? worldRotation - parent->rotationZ() : worldRotation;
         localPosition_ = parent ? parent->InverseTransformPoint(worldPosition) : worldPosition;
     }
-    ++version_;
+    Changed();
 
     const bool isActive = gameObject().activeInHierarchy();
     if (wasActive != isActive) {
@@ -211,7 +198,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
-    ++version_;
+    Changed();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) : 0); }

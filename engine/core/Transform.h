@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/detail/Affine.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,7 +10,8 @@
 namespace engine {
 
 /// Position, rotation about z (degrees) and scale of an object, relative to its parent. Every object
-/// has exactly one, created with it and removed with it. World values are derived on demand.
+/// has exactly one, created with it and removed with it. World values are derived on demand and
+/// remembered until any transform changes.
 class Transform final : public Component {
 public:
     Vec3 localPosition() const { return localPosition_; }
@@ -69,6 +71,10 @@ private:
     friend class Scene;
 
     void DetachFromParent();
+    /// The local-to-world matrix, worked out again only when a transform changed since.
+    const detail::Affine& World() const;
+    /// Marks a change of the local values or the parent.
+    void Changed();
 
     Vec3 localPosition_;
     float localRotationZ_ = 0.0f;
@@ -76,6 +82,10 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint32_t version_ = 0;
+    mutable detail::Affine local_;
+    mutable bool localValid_ = false;
+    mutable detail::Affine world_;
+    mutable std::uint64_t worldEpoch_ = 0;
 };
 
 }  // namespace engine

@@ -24,12 +24,11 @@ void DrawNode(GameObject& object, CanvasDrawContext& context, CanvasGroup::State
     if (!object.activeSelf() || object.IsBeingDestroyed()) return;
     state = CanvasGroup::Apply(state, object);
     if (RectTransform* rect = object.GetComponent<RectTransform>()) rect->Sync();
-    for (std::size_t i = 0; i < object.components().size(); ++i) {
-        auto* graphic = dynamic_cast<Graphic*>(object.components()[i].get());
-        if (!graphic || !graphic->enabled() || graphic->IsBeingDestroyed()) continue;
+    detail::EachComponent<Graphic>(object, [&](Graphic& graphic) {
+        if (!graphic.enabled()) return;
         context.alpha = state.alpha;
-        Runtime::Current().Guard(graphic, "DrawUi", [&] { graphic->DrawUi(context, renderer); });
-    }
+        Runtime::Current().Guard(&graphic, "DrawUi", [&] { graphic.DrawUi(context, renderer); });
+    });
     for (Transform* child : object.transform().children()) DrawNode(child->gameObject(), context, state, renderer);
 }
 

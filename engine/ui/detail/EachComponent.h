@@ -13,7 +13,12 @@ template <class T, class Visit>
 void EachComponent(const GameObject& object, Visit&& visit) {
     // Most objects have none of the type asked for: the object's remembered lookup answers that without
     // a cast, and it is forgotten whenever a component comes or goes.
-    if (!object.GetComponent<std::remove_const_t<T>>()) return;
+    const auto scan = object.ScanComponents<std::remove_const_t<T>>();
+    if (!scan.first) return;
+    if (!scan.more) {
+        visit(*scan.first);
+        return;
+    }
     const auto& components = object.components();
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* component = components[i].get();

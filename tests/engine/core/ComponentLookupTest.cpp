@@ -56,6 +56,24 @@ TEST_F(ComponentLookup, ADestroyedComponentIsSkippedFromItsDestroyOn) {
     EXPECT_EQ(object.GetComponent<Shape>(), &round);
 }
 
+TEST_F(ComponentLookup, TheScanTellsWhetherASecondOfTheTypeFollowsAsTheListChanges) {
+    Round& round = object.AddComponent<Round>();
+    auto scan = object.ScanComponents<Shape>();
+    EXPECT_EQ(scan.first, &round);
+    EXPECT_FALSE(scan.more);
+
+    Square& square = object.AddComponent<Square>();
+    scan = object.ScanComponents<Shape>();
+    EXPECT_EQ(scan.first, &round);
+    EXPECT_TRUE(scan.more) << "a second one added after the first answer";
+    EXPECT_FALSE(object.ScanComponents<Square>().more);
+
+    Destroy(round);
+    scan = object.ScanComponents<Shape>();
+    EXPECT_EQ(scan.first, &square);
+    EXPECT_FALSE(scan.more) << "the dying one no longer counts";
+}
+
 TEST_F(ComponentLookup, ADestroyedObjectAnswersNothing) {
     object.AddComponent<Round>();
     ASSERT_NE(object.GetComponent<Shape>(), nullptr);

@@ -25,6 +25,7 @@ struct Maker : engine::System {
 TEST(Systems, ASystemCreatedDuringAHookJoinsFromTheNextHookAndNoneRunsTwice) {
     engine::testing::World world;
     Maker& maker = world.runtime().GetSystem<Maker>();
+    ASSERT_EQ(world.runtime().FindSystem<Late>(), nullptr) << "asked before it exists";
     world.Step(1);
     EXPECT_EQ(maker.fixedUpdates, 1);
     Late* late = world.runtime().FindSystem<Late>();
