@@ -27,6 +27,10 @@ constexpr int kCopyEvery = 30;
 constexpr int kSettleSteps = 2;
 constexpr int kTimedBareSteps = 10;
 
+// Out of line so that a profiler can count the timed frames alone:
+// valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedFrame*' earflip_bench_midplay
+[[gnu::noinline]] void TimedFrame(benchsupport::MidPlay& game) { game.Frame(); }
+
 }  // namespace
 
 int main() {
@@ -56,7 +60,7 @@ int main() {
         }
         game.TopUpEggs(kEggs);
         const Clock::time_point start = Clock::now();
-        game.Frame();
+        TimedFrame(game);
         const double us = MicrosecondsSince(start);
         frames.push_back(us);
         if (physics.stepsLastFrame() == 1) frameWithOneStep.push_back(us);

@@ -61,6 +61,9 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     bool IsChildOf(const Transform& other) const;
 
+    /// The local-to-world matrix (see `detail::Affine`), remembered like the other world values.
+    const detail::Affine& localToWorld() const { return World(); }
+
     /// Counts every change of this transform's local values; physics and renderers compare it to notice
     /// moves made by code.
     std::uint32_t version() const { return version_; }

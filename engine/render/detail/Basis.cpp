@@ -7,10 +7,8 @@
 namespace engine::detail {
 
 Basis Basis::Of(const Transform& transform) {
-    const Vec2 origin = transform.TransformPoint({0.0f, 0.0f, 0.0f}).xy();
-    const Vec2 x = transform.TransformPoint({1.0f, 0.0f, 0.0f}).xy();
-    const Vec2 y = transform.TransformPoint({0.0f, 1.0f, 0.0f}).xy();
-    return {origin, x - origin, y - origin};
+    const Affine& m = transform.localToWorld();
+    return {{m.tx, m.ty}, {m.a, m.c}, {m.b, m.d}};
 }
 
 Vec2 Basis::Inverse(Vec2 world) const {

@@ -9,7 +9,7 @@ class Transform;
 namespace engine::detail {
 
 /// A transform's local-to-world map in the plane: world = origin + x * axisX + y * axisY. Taken from
-/// three transformed points, so parent scales and rotations (even skewing ones) come out exact.
+/// the transform's world matrix, so parent scales and rotations (even skewing ones) come out exact.
 struct Basis {
     Vec2 origin;
     Vec2 axisX{1.0f, 0.0f};

@@ -18,7 +18,12 @@ public:
     LayoutPass& operator=(const LayoutPass&) = delete;
 
     /// The open walk's number, or 0 outside any walk (then nothing is answered from memory).
-    static std::uint64_t Current();
+    static std::uint64_t Current() { return openPasses_ > 0 ? lastPass_ : 0; }
+
+private:
+    // Per thread, so runtimes on other threads (tests, tools) never share a walk.
+    static inline thread_local int openPasses_ = 0;
+    static inline thread_local std::uint64_t lastPass_ = 0;
 };
 
 }  // namespace engine::detail
