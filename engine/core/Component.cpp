@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeName.h"
+#include "engine/core/detail/StructureEpoch.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    detail::MarkStructureChanged();
     if (Runtime* runtime = Runtime::TryCurrent()) runtime->OnComponentEnabledChanged(*this);
 }
 

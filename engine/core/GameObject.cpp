@@ -65,6 +65,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    detail::MarkStructureChanged();
     if (wasActive == activeInHierarchy()) return;
     if (Runtime* runtime = Runtime::TryCurrent()) runtime->OnHierarchyActiveChanged(*this, active);
 }

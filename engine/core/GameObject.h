@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/detail/StructureEpoch.h"
 
 #include <memory>
 #include <string>
@@ -106,7 +107,10 @@ private:
     std::unique_ptr<GameObject> ReleaseFromScene();
     /// Drops the remembered `GetComponent` answers; called whenever a component is added, marked for
     /// destruction or removed, the only changes that can alter an answer.
-    void ForgetLookups() const { lookups_.clear(); }
+    void ForgetLookups() const {
+        lookups_.clear();
+        detail::MarkStructureChanged();
+    }
     void RememberLookup(const void* type, const void* found, bool more) const;
 
     /// One remembered `GetComponent<T>` answer (null included), `type` naming T, `more` telling whether

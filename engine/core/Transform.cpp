@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/detail/StructureEpoch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    detail::MarkStructureChanged();
     Changed();
 }
 
@@ -119,6 +121,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     DetachFromParent();
     parent_ = parent;
+    detail::MarkStructureChanged();
     if (parent) parent->children_.push_back(this);
 
     Scene* target = parent ? parent->gameObject().scene_ : gameObject().scene_;

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/core/detail/StructureEpoch.h"
 #include "engine/render/Camera.h"
 #include "engine/render/detail/Serial.h"
 #include "engine/scene/Registry.h"
@@ -36,10 +37,17 @@ void Canvas::OnDisable() {
 }
 
 bool Canvas::isRootCanvas() const {
+    // Asked for every canvas in every UI walk; the answer depends on the trees' shape alone.
+    if (rootEpoch_ == detail::StructureEpoch()) return isRoot_;
+    isRoot_ = true;
     for (Transform* t = transform().parent(); t; t = t->parent()) {
-        if (Canvas* above = t->GetComponent<Canvas>(); above && above->isActiveAndEnabled()) return false;
+        if (Canvas* above = t->GetComponent<Canvas>(); above && above->isActiveAndEnabled()) {
+            isRoot_ = false;
+            break;
+        }
     }
-    return true;
+    rootEpoch_ = detail::StructureEpoch();
+    return isRoot_;
 }
 
 const Canvas::Metrics& Canvas::CurrentMetrics() const {

@@ -68,6 +68,8 @@ private:
     std::uint64_t serial_;
     mutable Metrics metrics_;
     mutable std::uint64_t metricsPass_ = 0;
+    mutable bool isRoot_ = true;
+    mutable std::uint64_t rootEpoch_ = 0;
 };
 
 }  // namespace engine

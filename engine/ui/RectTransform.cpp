@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/detail/StructureEpoch.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/detail/LayoutPass.h"
@@ -37,11 +38,18 @@ const RectTransform::Layout& RectTransform::CurrentLayout() const {
     if (pass != 0 && pass == layoutPass_) return layout_;
     // Outside a walk the answer is not kept (layoutPass_ is cleared), so a change made by code between
     // walks is always seen; inside one each rect works this out once, from its parent's kept answer.
+    // Which rect sizes this one and whether it is a canvas root change only with the trees' shape, so
+    // those two answers are kept across walks until it changes.
+    if (shapeEpoch_ != detail::StructureEpoch()) {
+        Canvas* canvas = GetComponent<Canvas>();
+        shape_.rootCanvas = canvas && canvas->isRootCanvas() ? canvas : nullptr;
+        Transform* parentTransform = transform().parent();
+        shape_.parent = parentTransform ? parentTransform->GetComponent<RectTransform>() : nullptr;
+        shapeEpoch_ = detail::StructureEpoch();
+    }
     Layout fresh;
-    Canvas* canvas = GetComponent<Canvas>();
-    fresh.rootCanvas = canvas && canvas->isRootCanvas() ? canvas : nullptr;
-    Transform* parentTransform = transform().parent();
-    fresh.parent = parentTransform ? parentTransform->GetComponent<RectTransform>() : nullptr;
+    fresh.rootCanvas = shape_.rootCanvas;
+    fresh.parent = shape_.parent;
     if (fresh.rootCanvas) {
         fresh.size = fresh.rootCanvas->size();
     } else {

@@ -92,6 +92,12 @@ private:
     bool synced_ = false;
     mutable Layout layout_;
     mutable std::uint64_t layoutPass_ = 0;
+    struct Shape {
+        RectTransform* parent = nullptr;
+        Canvas* rootCanvas = nullptr;
+    };
+    mutable Shape shape_;
+    mutable std::uint64_t shapeEpoch_ = 0;
 };
 
 }  // namespace engine

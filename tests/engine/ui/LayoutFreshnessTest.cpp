@@ -72,6 +72,7 @@ TEST(LayoutFreshness, ALaidOutRectFollowsWhatChangesBetweenFrames) {
         {"the corner moved up to the canvas",
          [] { RectOf("Corner").transform().SetParent(&GameObject::Find("Canvas")->transform(), false); },
          {540, 960}},
+        {"the frame's rect transform destroyed: nothing sizes the corner", [] { Destroy(RectOf("Frame")); }, {0, 0}},
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,6 +87,34 @@ TEST(LayoutFreshness, ALaidOutRectFollowsWhatChangesBetweenFrames) {
         EXPECT_NEAR(local.x, c.corner.x, 0.02f);
         EXPECT_NEAR(local.y, c.corner.y, 0.02f);
     }
+}
+
+TEST(LayoutFreshness, ACanvasIsARootOnceNoLiveCanvasIsAboveIt) {
+    testing::World world;
+    ASSERT_TRUE(world.LoadSceneText(R"({"objects": [
+        {"name": "Outer", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Middle", "components": [{"type": "RectTransform"}], "children": [
+                {"name": "Inner", "components": [{"type": "Canvas"}]}]}]}]})"))
+        << world.LogText();
+    GameObject& outerObject = *GameObject::Find("Outer");
+    Canvas& outer = *outerObject.GetComponent<Canvas>();
+    Canvas& inner = *GameObject::Find("Inner")->GetComponent<Canvas>();
+    world.Step(1);
+    EXPECT_TRUE(outer.isRootCanvas());
+    EXPECT_FALSE(inner.isRootCanvas());
+
+    outer.SetEnabled(false);
+    EXPECT_TRUE(inner.isRootCanvas()) << "the canvas above switched off";
+    outer.SetEnabled(true);
+    EXPECT_FALSE(inner.isRootCanvas());
+
+    GameObject::Find("Middle")->transform().SetParent(nullptr, false);
+    EXPECT_TRUE(inner.isRootCanvas()) << "taken out from under it";
+    GameObject::Find("Middle")->transform().SetParent(&outerObject.transform(), false);
+    EXPECT_FALSE(inner.isRootCanvas());
+
+    Destroy(outer);
+    EXPECT_TRUE(inner.isRootCanvas()) << "the canvas above destroyed";
 }
 
 TEST(LayoutFreshness, ALabelWrapsAgainWhenItsParentNarrows) {
