@@ -29,7 +29,9 @@ constexpr int kTimedBareSteps = 10;
 
 // Out of line so that a profiler can count the timed frames alone:
 // valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedFrame*' earflip_bench_midplay
+// (or '*TimedBareStep*' for the bare steps)
 [[gnu::noinline]] void TimedFrame(benchsupport::MidPlay& game) { game.Frame(); }
+[[gnu::noinline]] void TimedBareStep(b2World& world) { world.Step(engine::PhysicsWorld::kFixedDeltaTime, 8, 3); }
 
 }  // namespace
 
@@ -53,7 +55,7 @@ int main() {
             for (int s = 0; s < kSettleSteps; ++s) bare.world().Step(engine::PhysicsWorld::kFixedDeltaTime, 8, 3);
             for (int s = 0; s < kTimedBareSteps; ++s) {
                 const Clock::time_point start = Clock::now();
-                bare.world().Step(engine::PhysicsWorld::kFixedDeltaTime, 8, 3);
+                TimedBareStep(bare.world());
                 bareSteps.push_back(MicrosecondsSince(start));
             }
             eggsSum += EggsAlive();
