@@ -3,20 +3,27 @@
 //   kept at 10, 100 or 300 eggs alive: before every frame, eggs from the game's egg template (what
 //   BallGenerator drops) are made at random points of the upper field until that many are alive. After
 //   10 frames to settle, 120 frames are timed: median and worst frame. A fresh game for each count.
-//   The field holds only a couple of dozen of these eggs (radius 1.15) side by side, so at 100 and 300
-//   they overlap, are pushed apart and out of the field, and new ones take their place: the figure is
-//   that of a field packed full, its contacts included.
+//   At 100 and 300 the eggs (radius 1.15 at scale 0.2) settle into a deep pile that fills the field;
+//   hardly any leave it, so the top-ups make no eggs in most frames. Their hits kill the boss within
+//   the timed frames, and the next boss's arrival clears every "Ball" at once: the top-up then makes
+//   a whole field of eggs for the following frame. The program prints how many eggs the top-ups made
+//   during the timed frames, the slowest frame's number and the Box2D contacts before it, so the worst
+//   figure can be told apart as the pile's solver work or that clearing.
 // - Labels: a canvas of 10, 100 or 1000 localized labels (Text filled by LanguageText) that do not
 //   change, 600 frames timed, median frame.
 //
 //   build/release/bench/earflip_bench_scaling
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/headless/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/testing/World.h"
 
 #include "storage/AESHelper.h"
 
+#include <box2d/box2d.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,14 +49,24 @@ bool Eggs(int count) {
         game.TopUpEggs(count);
         game.Frame();
     }
+    const b2World& world = game.engine().runtime().GetSystem<engine::PhysicsWorld>().native();
     std::vector<double> frames;
+    std::vector<int> contactsBefore;
+    int made = 0;
     for (int i = 0; i < kEggFrames; ++i) {
+        const int alive = EggsAlive();
         game.TopUpEggs(count);
+        made += std::max(0, count - alive);
+        contactsBefore.push_back(world.GetContactCount());
         const Clock::time_point start = Clock::now();
         game.Frame();
         frames.push_back(MicrosecondsSince(start));
     }
-    std::printf("%d eggs: %d alive after the last timed frame\n", count, EggsAlive());
+    const auto slowest = static_cast<std::size_t>(std::max_element(frames.begin(), frames.end()) - frames.begin());
+    std::printf(
+        "%d eggs: %d alive after the last timed frame; %d made by the top-ups during the timed frames; "
+        "slowest frame %zu of %d, %d contacts before it\n",
+        count, EggsAlive(), made, slowest, kEggFrames, contactsBefore[slowest]);
     const std::string key = "eggs_" + std::to_string(count);
     Result((key + "_median_us").c_str(), Median(frames), "us");
     Result((key + "_max_us").c_str(), Maximum(frames), "us");

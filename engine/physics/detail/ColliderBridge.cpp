@@ -119,10 +119,17 @@ void ColliderBridge::Refilter(const Collider2D& collider) {
 
 void ColliderBridge::Gather(const Rigidbody2D& rigidbody, const b2Body& body) {
     // Colliders that were waiting for this body, or sat on a farther one or on their own, move onto it.
+    // Only colliders on the rigidbody's object or below it can have it as their nearest rigidbody; the
+    // walk up the parents rules out the others (every other egg, when an egg enters) before the costlier
+    // component search.
+    const Transform& bodyTransform = rigidbody.transform();
     for (std::size_t i = 0; i < order_.size(); ++i) {
         const std::uint32_t slot = order_[i];
         const ColliderRecord& record = pool_[slot];
-        if (record.body == &body || RigidbodyFor(*record.owner) != &rigidbody) continue;
+        if (record.body == &body || !record.owner->transform().IsChildOf(bodyTransform) ||
+            RigidbodyFor(*record.owner) != &rigidbody) {
+            continue;
+        }
         Unplace(slot);
         Place(slot);
     }

@@ -17,13 +17,29 @@ std::size_t CollisionFilter::KeyHash::operator()(const Key& key) const {
     return static_cast<std::size_t>(x ^ (Mix(key.high) + 0x7F4A7C159E3779B9ull + (x << 6) + (x >> 2)));
 }
 
-std::size_t CollisionFilter::HandleHash::operator()(Handle handle) const {
-    return static_cast<std::size_t>(Mix(handle) * 0x9E3779B97F4A7C15ull);
-}
-
 CollisionFilter::Key CollisionFilter::MakeKey(Handle a, Handle b) {
     const bool swap = a.index != b.index ? b.index < a.index : b.generation < a.generation;
     return swap ? Key{b, a} : Key{a, b};
+}
+
+std::uint32_t CollisionFilter::PairsNaming(Handle collider) const {
+    if (collider.index >= counts_.size()) return 0;
+    const PairCount& count = counts_[collider.index];
+    return count.generation == collider.generation ? count.pairs : 0;
+}
+
+void CollisionFilter::CountPair(Handle collider) {
+    if (collider.index >= counts_.size()) counts_.resize(collider.index + 1);
+    PairCount& count = counts_[collider.index];
+    // A count left by an earlier object in this slot names nothing now.
+    if (count.generation != collider.generation) count = {collider.generation, 0};
+    ++count.pairs;
+}
+
+void CollisionFilter::UncountPair(Handle collider) {
+    if (collider.index >= counts_.size()) return;
+    PairCount& count = counts_[collider.index];
+    if (count.generation == collider.generation && count.pairs > 0) --count.pairs;
 }
 
 bool CollisionFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
@@ -37,19 +53,28 @@ bool CollisionFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
 
 void CollisionFilter::Set(Handle a, Handle b, bool ignore) {
     if (ignore) {
-        pairs_.insert(MakeKey(a, b));
-        named_.insert(a);
-        named_.insert(b);
-    } else {
-        pairs_.erase(MakeKey(a, b));
+        if (!pairs_.insert(MakeKey(a, b)).second) return;
+        CountPair(a);
+        CountPair(b);
+    } else if (pairs_.erase(MakeKey(a, b)) != 0) {
+        UncountPair(a);
+        UncountPair(b);
     }
 }
 
-bool CollisionFilter::IsIgnored(Handle a, Handle b) const { return pairs_.contains(MakeKey(a, b)); }
+bool CollisionFilter::IsIgnored(Handle a, Handle b) const {
+    if (PairsNaming(a) == 0 || PairsNaming(b) == 0) return false;
+    return pairs_.contains(MakeKey(a, b));
+}
 
 void CollisionFilter::Forget(Handle collider) {
-    if (named_.erase(collider) == 0) return;
-    std::erase_if(pairs_, [collider](const Key& key) { return key.low == collider || key.high == collider; });
+    if (PairsNaming(collider) == 0) return;
+    std::erase_if(pairs_, [this, collider](const Key& key) {
+        if (key.low != collider && key.high != collider) return false;
+        UncountPair(key.low == collider ? key.high : key.low);
+        return true;
+    });
+    counts_[collider.index].pairs = 0;
 }
 
 }  // namespace engine::detail
