@@ -4,8 +4,13 @@
 // (eggs from the game's template, made between the timed frames; see MidPlay.h); then 600 frames are
 // timed one by one.
 // Every 30th of those frames the live Box2D world is copied into a bare one (same bodies, fixtures,
-// joints; see BareWorld.h), stepped twice to settle its new contacts, and 10 more steps of it are timed
-// with the engine's step settings (0.02 s, 8 velocity and 3 position iterations).
+// joints; see BareWorld.h) and stepped twice to settle its new contacts. From then on the bare copy
+// takes one timed step right before each timed frame, with the engine's step settings (0.02 s, 8
+// velocity and 3 position iterations): side by side, so that both run with what the other left in the
+// caches, as a step inside a frame does. The copy's first 10 steps in a row, taken before that, are
+// timed too and printed as the warm figure: the same world stepped with nothing else running between.
+// Two more figures place the gap: Box2D's own timing of the step inside each one-step frame, and, at
+// the end, the live world stepped 20 times in a row outside any frame.
 //
 //   build/release/bench/earflip_bench_midplay
 
@@ -14,6 +19,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "bench/common/BareWorld.h"
@@ -25,7 +31,8 @@ constexpr int kEggs = 30;
 constexpr int kTimedFrames = 600;
 constexpr int kCopyEvery = 30;
 constexpr int kSettleSteps = 2;
-constexpr int kTimedBareSteps = 10;
+constexpr int kWarmBareSteps = 10;
+constexpr int kLiveSteps = 20;
 
 // Out of line so that a profiler can count the timed frames alone:
 // valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedFrame*' earflip_bench_midplay
@@ -47,34 +54,59 @@ int main() {
     int bodies = 0;
     int joints = 0;
     int eggsSum = 0;
+    std::vector<double> warmBareSteps;
+    std::vector<double> stepsInFrames;
+    std::unique_ptr<BareWorld> bare;
     for (int i = 0; i < kTimedFrames; ++i) {
         if (i % kCopyEvery == 0) {
-            BareWorld bare(physics.native());
-            bodies = bare.bodies();
-            joints = bare.joints();
-            for (int s = 0; s < kSettleSteps; ++s) bare.world().Step(engine::PhysicsWorld::kFixedDeltaTime, 8, 3);
-            for (int s = 0; s < kTimedBareSteps; ++s) {
+            bare = std::make_unique<BareWorld>(physics.native());
+            bodies = bare->bodies();
+            joints = bare->joints();
+            for (int s = 0; s < kSettleSteps; ++s) bare->world().Step(engine::PhysicsWorld::kFixedDeltaTime, 8, 3);
+            for (int s = 0; s < kWarmBareSteps; ++s) {
                 const Clock::time_point start = Clock::now();
-                TimedBareStep(bare.world());
-                bareSteps.push_back(MicrosecondsSince(start));
+                TimedBareStep(bare->world());
+                warmBareSteps.push_back(MicrosecondsSince(start));
             }
             eggsSum += EggsAlive();
         }
         game.TopUpEggs(kEggs);
+        const Clock::time_point bareStart = Clock::now();
+        TimedBareStep(bare->world());
+        bareSteps.push_back(MicrosecondsSince(bareStart));
+
         const Clock::time_point start = Clock::now();
         TimedFrame(game);
         const double us = MicrosecondsSince(start);
         frames.push_back(us);
-        if (physics.stepsLastFrame() == 1) frameWithOneStep.push_back(us);
+        if (physics.stepsLastFrame() == 1) {
+            frameWithOneStep.push_back(us);
+            // Box2D times its own steps (to the microsecond): the step inside this frame.
+            stepsInFrames.push_back(physics.native().GetProfile().step * 1000.0);
+        }
+    }
+    // Last, the live world itself stepped in a row outside any frame (the game is not run again, so the
+    // contacts it records are never handed on): its own state — the contacts its moving bodies' enlarged
+    // boxes keep, the pairs near the pile — against the fresh copy's, with no frame around it.
+    std::vector<double> liveSteps;
+    for (int s = 0; s < kLiveSteps; ++s) {
+        const Clock::time_point start = Clock::now();
+        TimedBareStep(physics.native());
+        liveSteps.push_back(MicrosecondsSince(start));
     }
     std::printf("bare world: %d bodies, %d joints; %.1f eggs on average at the copies\n", bodies, joints,
                 static_cast<double>(eggsSum) / (kTimedFrames / kCopyEvery));
     const double frame = Median(frames);
-    const double bare = Median(bareSteps);
+    const double bareStep = Median(bareSteps);
     Result("midplay_frame_us", frame, "us");
     Result("midplay_frame_one_step_us", Median(frameWithOneStep), "us");
     Result("midplay_frame_mean_us", Mean(frames), "us");
-    Result("midplay_bare_step_us", bare, "us");
-    Result("midplay_ratio", bare > 0.0 ? frame / bare : 0.0, "x");
+    Result("midplay_bare_step_us", bareStep, "us");
+    Result("midplay_ratio", bareStep > 0.0 ? frame / bareStep : 0.0, "x");
+    const double warm = Median(warmBareSteps);
+    Result("midplay_bare_step_warm_us", warm, "us");
+    Result("midplay_ratio_warm", warm > 0.0 ? frame / warm : 0.0, "x");
+    Result("midplay_step_in_frame_us", Median(stepsInFrames), "us");
+    Result("midplay_live_step_warm_us", Median(liveSteps), "us");
     return 0;
 }
