@@ -1,10 +1,13 @@
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/render/Texture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -199,6 +202,120 @@ TEST(SdlRenderer, ARotatedTextureLandsTurnedTintedAndClipped) {
     std::shared_ptr<Texture> clipped = draw(Color::White(), &left);
     EXPECT_TRUE(Near(clipped->PixelAt(12, 12), Color::White()));
     EXPECT_TRUE(Near(clipped->PixelAt(36, 12), Color::Black()));
+}
+
+/// A texture of random colours; alpha random, or opaque.
+std::shared_ptr<Texture> RandomTexture(int width, int height, bool opaque, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4u);
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        rgba[i] = static_cast<std::uint8_t>(random());
+        if (i % 4 == 3 && opaque) rgba[i] = 255;
+        if (i % 4 == 3 && !opaque && i % 32 == 3) rgba[i] = 0;  // some wholly clear texels too
+    }
+    return std::make_shared<Texture>(width, height, std::move(rgba));
+}
+
+/// One draw, made the same way through our renderer and through SDL's own software renderer.
+struct Draw {
+    const Texture* texture = nullptr;  // null: a fill
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+    Color color = Color::White();
+    const PixelRect* clip = nullptr;
+};
+
+/// The picture SDL's own software renderer makes of `draws` over a clear of `background`.
+std::vector<std::uint8_t> DrawnBySdl(int size, Color background, const std::vector<Draw>& draws) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size * 4u);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    EXPECT_TRUE(renderer) << SDL_GetError();
+    if (!renderer) return pixels;
+    const auto byte = [](float channel) { return static_cast<Uint8>(std::lround(channel * 255.0f)); };
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, byte(background.r), byte(background.g), byte(background.b), byte(background.a));
+    SDL_RenderClear(renderer);
+    for (const Draw& draw : draws) {
+        SDL_Texture* texture = nullptr;
+        if (draw.texture) {
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                        draw.texture->width(), draw.texture->height());
+            SDL_UpdateTexture(texture, nullptr, draw.texture->pixels().data(), draw.texture->width() * 4);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+        const SDL_Color color{byte(draw.color.r), byte(draw.color.g), byte(draw.color.b), byte(draw.color.a)};
+        const SDL_Vertex vertices[4] = {{{draw.x, draw.y}, color, {0, 0}},
+                                        {{draw.x + draw.width, draw.y}, color, {1, 0}},
+                                        {{draw.x + draw.width, draw.y + draw.height}, color, {1, 1}},
+                                        {{draw.x, draw.y + draw.height}, color, {0, 1}}};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_Rect clip{};
+        if (draw.clip) clip = {draw.clip->x, draw.clip->y, draw.clip->width, draw.clip->height};
+        SDL_RenderSetClipRect(renderer, draw.clip ? &clip : nullptr);
+        SDL_RenderGeometry(renderer, texture, vertices, 4, indices, 6);
+        SDL_RenderFlush(renderer);
+        if (texture) SDL_DestroyTexture(texture);
+    }
+    SDL_RenderPresent(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return pixels;
+}
+
+// Sprites at their own size and translucent fills are drawn straight into the offscreen target by
+// blends of our own; the picture must be SDL's own to within one step of a channel where SDL rounds
+// differently (in practice it matches to the bit).
+TEST(SdlRenderer, SpritesAtTheirOwnSizeAndTranslucentFillsMatchSdlsOwnDrawing) {
+    constexpr int kSize = 64;
+    std::shared_ptr<Texture> backdrop = RandomTexture(kSize, kSize, true, 1);
+    std::shared_ptr<Texture> sprite = RandomTexture(20, 14, false, 2);
+    const PixelRect clip{8, 10, 30, 25};
+    const Color background{0.2f, 0.4f, 0.6f, 1.0f};
+    struct Case {
+        const char* name;
+        std::vector<Draw> draws;
+    };
+    const Case cases[] = {
+        {"an opaque picture", {{backdrop.get(), 0, 0, kSize, kSize}}},
+        {"a translucent sprite over it", {{backdrop.get(), 0, 0, kSize, kSize}, {sprite.get(), 5, 7, 20, 14}}},
+        {"tinted and faded, at half pixels",
+         {{backdrop.get(), 0, 0, kSize, kSize}, {sprite.get(), 30.5f, 20.25f, 20, 14, Color(0.8f, 0.2f, 1, 0.6f)}}},
+        {"over the target's edges and clipped",
+         {{backdrop.get(), 0, 0, kSize, kSize},
+          {sprite.get(), -5, 50, 20, 14},
+          {sprite.get(), 50, -3, 20, 14, Color(1, 1, 1, 0.5f)},
+          {sprite.get(), 20, 25, 20, 14, Color::White(), &clip}}},
+        {"translucent fills, whole and clipped",
+         {{backdrop.get(), 0, 0, kSize, kSize},
+          {nullptr, 0, 0, kSize, kSize, Color(0, 0, 1, 0.5f)},
+          {nullptr, 4, 6, 40, 30, Color(1, 0.6f, 0.2f, 0.3f), &clip},
+          {nullptr, 50, 50, 30, 30, Color(0.1f, 0.9f, 0.3f, 0.9f)}}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SdlRenderer> renderer = Target();
+        ASSERT_TRUE(renderer);
+        renderer->Clear(background);
+        for (const Draw& draw : c.draws) {
+            renderer->SetClipRect(draw.clip);
+            const Vec2 corners[4] = {{draw.x, draw.y},
+                                     {draw.x + draw.width, draw.y},
+                                     {draw.x + draw.width, draw.y + draw.height},
+                                     {draw.x, draw.y + draw.height}};
+            renderer->DrawQuad(draw.texture, corners, draw.color);
+        }
+        renderer->SetClipRect(nullptr);
+        std::shared_ptr<Texture> ours = renderer->ReadPixels();
+        ASSERT_TRUE(ours) << c.name;
+        const std::vector<std::uint8_t> sdls = DrawnBySdl(kSize, background, c.draws);
+        int largest = 0;
+        for (std::size_t i = 0; i < sdls.size(); ++i)
+            largest = std::max(largest, std::abs(ours->pixels()[i] - sdls[i]));
+        EXPECT_LE(largest, 1) << c.name;
+    }
 }
 
 }  // namespace
