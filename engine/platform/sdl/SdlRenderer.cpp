@@ -3,6 +3,7 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/detail/PixelBlend.h"
+#include "engine/platform/sdl/detail/TriangleFill.h"
 #include "engine/render/Texture.h"
 #include "engine/render/detail/SurfacePixels.h"
 
@@ -374,6 +375,41 @@ bool SdlRenderer::FillRectFast(std::span<const Vertex> vertices, std::span<const
     return true;
 }
 
+bool SdlRenderer::FillTurnedQuad(std::span<const Vertex> vertices, std::span<const int> indices) {
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (!DrawsDirectly() || vertices.size() != 4 ||
+        !std::equal(indices.begin(), indices.end(), std::begin(kQuad), std::end(kQuad))) {
+        return false;
+    }
+    const Color color = vertices[0].color;
+    for (const Vertex& v : vertices.subspan(1)) {
+        if (!(v.color == color)) return false;
+    }
+    const auto snap = [](Vec2 pixels) {
+        return Vec2{std::round(pixels.x * kSubpixels) / kSubpixels, std::round(pixels.y * kSubpixels) / kSubpixels};
+    };
+    const Vec2 p[4] = {snap(vertices[0].position), snap(vertices[1].position), snap(vertices[2].position),
+                       snap(vertices[3].position)};
+    // SDL draws a quad with upright sides as a rectangle, not as triangles: that stays with SDL.
+    const bool upright = (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
+                         (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y);
+    if (upright) return false;
+    // SDL's software renderer truncates each corner to whole pixels and blends the two triangles
+    // through a surface of the colour it makes for each: a handful of allocations per triangle,
+    // which a particle burst multiplies by hundreds.
+    detail::TrianglePoint corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = {static_cast<int>(p[i].x), static_cast<int>(p[i].y)};
+    const detail::Rgba rgba{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    SDL_RenderFlush(renderer_);
+    const PixelRect reach = VisibleRect();
+    auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
+    detail::FillTriangle(pixels, surface_->pitch, reach, corners[0], corners[1], corners[2], rgba);
+    detail::FillTriangle(pixels, surface_->pitch, reach, corners[0], corners[2], corners[3], rgba);
+    ++stats_.geometryCalls;
+    stats_.triangles += 2;
+    return true;
+}
+
 bool SdlRenderer::BlitAffineQuad(const Texture& texture, std::span<const Vertex> vertices,
                                  std::span<const int> indices) {
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
@@ -632,6 +668,7 @@ void SdlRenderer::DrawGeometry(const Texture* texture, std::span<const Vertex> v
     if (vertices.empty() || indices.size() < 3) return;
     if (!texture && software_ && FillRectFast(vertices, indices)) return;
     FlushClear();
+    if (!texture && FillTurnedQuad(vertices, indices)) return;
     if (texture && software_ && DrawScaledTiles(*texture, vertices, indices)) return;
     if (texture && software_ && BlitAffineQuad(*texture, vertices, indices)) return;
     SDL_Texture* handle = nullptr;

@@ -96,6 +96,10 @@ private:
     /// blended straight into the offscreen target; false when the quad is not one (or, translucent,
     /// there is no offscreen target).
     bool FillRectFast(std::span<const Vertex> vertices, std::span<const int> indices);
+    /// Fills a quad of one colour whose sides are not upright (a turned particle) straight into the
+    /// offscreen target, covering and blending the pixels SDL's triangles would; false when the quad is
+    /// not one or there is no offscreen target.
+    bool FillTurnedQuad(std::span<const Vertex> vertices, std::span<const int> indices);
     /// Draws a quad of one colour that is a parallelogram on screen and in the texture (a rotated or
     /// sheared sprite) straight into the offscreen target: nearest texel, tinted, blended as SDL blends;
     /// false when the quad is not one or there is no offscreen target.

@@ -30,6 +30,24 @@ void BlendPixels(std::uint8_t* target, const std::uint8_t* source, int count) {
     }
 }
 
+void BlendColorPixels(std::uint8_t* target, int count, Rgba color) {
+    if (color.a == 0) return;
+    const std::uint8_t pixel[4] = {color.r, color.g, color.b, color.a};
+    if (color.a == 255) {
+        for (int i = 0; i < count; ++i) std::memcpy(target + i * 4, pixel, 4);
+        return;
+    }
+    const unsigned alpha = color.a;
+    const unsigned keep = 255u - alpha;
+    const unsigned add[4] = {color.r * alpha >> 8, color.g * alpha >> 8, color.b * alpha >> 8, alpha * 255u >> 8};
+    for (int i = 0; i < count; ++i) {
+        std::uint8_t* to = target + i * 4;
+        for (int channel = 0; channel < 4; ++channel) {
+            to[channel] = static_cast<std::uint8_t>(add[channel] + (to[channel] * keep >> 8));
+        }
+    }
+}
+
 void BlendTintedPixels(std::uint8_t* target, const std::uint8_t* source, int count, Rgba tint) {
     const unsigned mod[4] = {tint.r, tint.g, tint.b, tint.a};
     for (int i = 0; i < count; ++i) {

@@ -21,6 +21,9 @@ struct Rgba {
 /// it, the others mix by the source alpha; the target's alpha becomes a + dstA * (1 - a).
 void BlendPixels(std::uint8_t* target, const std::uint8_t* source, int count);
 
+/// As `BlendPixels` with every source pixel `color`.
+void BlendColorPixels(std::uint8_t* target, int count, Rgba color);
+
 /// As `BlendPixels` with every source channel first multiplied by `tint` / 255 (SDL's colour and alpha
 /// modulation).
 void BlendTintedPixels(std::uint8_t* target, const std::uint8_t* source, int count, Rgba tint);

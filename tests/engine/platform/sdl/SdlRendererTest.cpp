@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -225,6 +226,16 @@ struct Draw {
     float height = 0;
     Color color = Color::White();
     const PixelRect* clip = nullptr;
+    float turn = 0;  // radians about the centre
+
+    /// The corners, top-left, top-right, bottom-right, bottom-left of the texture.
+    std::array<Vec2, 4> Corners() const {
+        const Vec2 centre{x + width / 2, y + height / 2};
+        const Vec2 across{std::cos(turn) * width / 2, std::sin(turn) * width / 2};
+        const Vec2 down{-std::sin(turn) * height / 2, std::cos(turn) * height / 2};
+        if (turn == 0) return {Vec2{x, y}, Vec2{x + width, y}, Vec2{x + width, y + height}, Vec2{x, y + height}};
+        return {centre - across - down, centre + across - down, centre + across + down, centre - across + down};
+    }
 };
 
 /// The picture SDL's own software renderer makes of `draws` over a clear of `background`.
@@ -248,10 +259,13 @@ std::vector<std::uint8_t> DrawnBySdl(int size, Color background, const std::vect
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         }
         const SDL_Color color{byte(draw.color.r), byte(draw.color.g), byte(draw.color.b), byte(draw.color.a)};
-        const SDL_Vertex vertices[4] = {{{draw.x, draw.y}, color, {0, 0}},
-                                        {{draw.x + draw.width, draw.y}, color, {1, 0}},
-                                        {{draw.x + draw.width, draw.y + draw.height}, color, {1, 1}},
-                                        {{draw.x, draw.y + draw.height}, color, {0, 1}}};
+        // Our renderer hands SDL positions snapped to 1/16 of a pixel; the same is done here.
+        std::array<Vec2, 4> corners = draw.Corners();
+        for (Vec2& corner : corners) corner = {std::round(corner.x * 16) / 16, std::round(corner.y * 16) / 16};
+        const SDL_Vertex vertices[4] = {{{corners[0].x, corners[0].y}, color, {0, 0}},
+                                        {{corners[1].x, corners[1].y}, color, {1, 0}},
+                                        {{corners[2].x, corners[2].y}, color, {1, 1}},
+                                        {{corners[3].x, corners[3].y}, color, {0, 1}}};
         const int indices[6] = {0, 1, 2, 0, 2, 3};
         SDL_Rect clip{};
         if (draw.clip) clip = {draw.clip->x, draw.clip->y, draw.clip->width, draw.clip->height};
@@ -266,10 +280,10 @@ std::vector<std::uint8_t> DrawnBySdl(int size, Color background, const std::vect
     return pixels;
 }
 
-// Sprites at their own size and translucent fills are drawn straight into the offscreen target by
-// blends of our own; the picture must be SDL's own to within one step of a channel where SDL rounds
+// Sprites at their own size and translucent or turned fills are drawn straight into the offscreen
+// target by blends of our own; the picture must be SDL's own to within one step of a channel where SDL rounds
 // differently (in practice it matches to the bit).
-TEST(SdlRenderer, SpritesAtTheirOwnSizeAndTranslucentFillsMatchSdlsOwnDrawing) {
+TEST(SdlRenderer, SpritesAtTheirOwnSizeAndTranslucentOrTurnedFillsMatchSdlsOwnDrawing) {
     constexpr int kSize = 64;
     std::shared_ptr<Texture> backdrop = RandomTexture(kSize, kSize, true, 1);
     std::shared_ptr<Texture> sprite = RandomTexture(20, 14, false, 2);
@@ -294,6 +308,13 @@ TEST(SdlRenderer, SpritesAtTheirOwnSizeAndTranslucentFillsMatchSdlsOwnDrawing) {
           {nullptr, 0, 0, kSize, kSize, Color(0, 0, 1, 0.5f)},
           {nullptr, 4, 6, 40, 30, Color(1, 0.6f, 0.2f, 0.3f), &clip},
           {nullptr, 50, 50, 30, 30, Color(0.1f, 0.9f, 0.3f, 0.9f)}}},
+        {"turned fills, translucent, opaque and clipped",
+         {{backdrop.get(), 0, 0, kSize, kSize},
+          {nullptr, 10, 12, 30, 20, Color(1, 0.2f, 0.4f, 0.45f), nullptr, 0.6f},
+          {nullptr, 40, 40, 16, 16, Color(0.3f, 0.5f, 0.7f, 1), nullptr, -1.1f},
+          {nullptr, 0, 20, 40, 40, Color(0, 1, 0, 0.7f), &clip, 2.0f},
+          {nullptr, -10, 30, 25, 12, Color(0.5f, 0, 1, 0.5f), nullptr, 0.75f},
+          {nullptr, 55, -6, 20, 20, Color(1, 1, 0, 0.25f), nullptr, 0.3f}}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<SdlRenderer> renderer = Target();
@@ -301,10 +322,8 @@ TEST(SdlRenderer, SpritesAtTheirOwnSizeAndTranslucentFillsMatchSdlsOwnDrawing) {
         renderer->Clear(background);
         for (const Draw& draw : c.draws) {
             renderer->SetClipRect(draw.clip);
-            const Vec2 corners[4] = {{draw.x, draw.y},
-                                     {draw.x + draw.width, draw.y},
-                                     {draw.x + draw.width, draw.y + draw.height},
-                                     {draw.x, draw.y + draw.height}};
+            const std::array<Vec2, 4> turned = draw.Corners();
+            const Vec2 corners[4] = {turned[0], turned[1], turned[2], turned[3]};
             renderer->DrawQuad(draw.texture, corners, draw.color);
         }
         renderer->SetClipRect(nullptr);

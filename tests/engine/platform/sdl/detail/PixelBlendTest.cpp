@@ -80,6 +80,31 @@ TEST(PixelBlend, BlendsAsSdlDoes) {
     }
 }
 
+// A colour blended over pixels as SDL blits a surface filled with it (how it draws blending triangles).
+TEST(PixelBlend, BlendsAColourAsSdlBlitsASurfaceOfIt) {
+    for (const Rgba color : {Rgba{0, 0, 255, 128}, Rgba{17, 200, 99, 1}, Rgba{255, 255, 255, 254},
+                             Rgba{90, 30, 60, 255}, Rgba{90, 30, 60, 0}}) {
+        std::vector<std::uint8_t> source(static_cast<std::size_t>(kWidth) * kHeight * 4u);
+        for (std::size_t i = 0; i < source.size(); i += 4) {
+            source[i] = color.r;
+            source[i + 1] = color.g;
+            source[i + 2] = color.b;
+            source[i + 3] = color.a;
+        }
+        std::vector<std::uint8_t> ours = RandomPixels(4);
+        std::vector<std::uint8_t> sdls = ours;
+        SDL_Surface* from = SurfaceOf(source);
+        SDL_Surface* to = SurfaceOf(sdls);
+        ASSERT_TRUE(from && to) << SDL_GetError();
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+        ASSERT_EQ(SDL_BlitSurface(from, nullptr, to, nullptr), 0) << SDL_GetError();
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(to);
+        BlendColorPixels(ours.data(), kWidth * kHeight, color);
+        EXPECT_EQ(LargestDifference(ours, sdls), 0) << int(color.a);
+    }
+}
+
 TEST(PixelBlend, FillsAsSdlsBlendingRectangleFill) {
     for (const Rgba color :
          {Rgba{0, 0, 255, 128}, Rgba{17, 200, 99, 1}, Rgba{255, 255, 255, 254}, Rgba{90, 30, 60, 77}}) {
