@@ -102,7 +102,7 @@ SdlRenderer::~SdlRenderer() {
     // Textures still alive must not free their copies after SDL_DestroyRenderer has.
     life_.reset();
     for (const auto& entry : tiles_) SDL_DestroyTexture(entry.second.texture);
-    for (const Tile& tile : spareTiles_) SDL_DestroyTexture(tile.texture);
+    for (const TileMap::node_type& spare : spareTiles_) SDL_DestroyTexture(spare.mapped().texture);
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -578,15 +578,21 @@ const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const Til
         found->second.lastFrame = stats_.frames;
         return &found->second;
     }
-    Tile tile;
+    // A spare tile is reused with its map entry and its buffers, so making it allocates nothing.
+    auto made = tiles_.end();
     if (!spareTiles_.empty()) {
-        tile = std::move(spareTiles_.back());
+        TileMap::node_type spare = std::move(spareTiles_.back());
         spareTiles_.pop_back();
+        spare.key() = key;
+        made = tiles_.insert(std::move(spare)).position;
+    } else {
+        made = tiles_.emplace(key, Tile{}).first;
     }
+    Tile& tile = made->second;
     if (!DrawsDirectly() && !tile.texture) {
         tile.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kTile, kTile);
         if (!tile.texture) {
-            spareTiles_.push_back(std::move(tile));
+            spareTiles_.push_back(tiles_.extract(made));
             return nullptr;
         }
     }
@@ -659,9 +665,8 @@ const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const Til
         SDL_SetTextureBlendMode(tile.texture, tile.pixels.opaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
     tile.lastFrame = stats_.frames;
-    Tile& made = tiles_.emplace(key, std::move(tile)).first->second;
     ++stats_.scaledTiles;
-    return &made;
+    return &tile;
 }
 
 void SdlRenderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
@@ -764,11 +769,11 @@ void SdlRenderer::Present() {
     SDL_RenderPresent(renderer_);
     // Tiles not drawn this frame nor the last go back to the spares: a scrolling or resizing picture
     // reuses them instead of piling up.
-    std::erase_if(tiles_, [this](auto& entry) {
-        if (entry.second.lastFrame + 1 >= stats_.frames) return false;
-        spareTiles_.push_back(std::move(entry.second));
-        return true;
-    });
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        const auto next = std::next(it);
+        if (it->second.lastFrame + 1 < stats_.frames) spareTiles_.push_back(tiles_.extract(it));
+        it = next;
+    }
     ++stats_.frames;
 }
 

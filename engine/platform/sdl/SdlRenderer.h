@@ -125,9 +125,11 @@ private:
     /// A clear not yet carried out on the offscreen target: dropped when an opaque fill of the whole
     /// target comes first, since nothing of it would show.
     std::optional<Color> pendingClear_;
-    /// Tiles drawn this frame or the last; older ones go to `spareTiles_` at `Present`.
-    std::unordered_map<TileKey, Tile, TileKeyHash> tiles_;
-    std::vector<Tile> spareTiles_;
+    using TileMap = std::unordered_map<TileKey, Tile, TileKeyHash>;
+    /// Tiles drawn this frame or the last; older ones go, with their map entries, to `spareTiles_` at
+    /// `Present`.
+    TileMap tiles_;
+    std::vector<TileMap::node_type> spareTiles_;
 };
 
 }  // namespace engine::sdl

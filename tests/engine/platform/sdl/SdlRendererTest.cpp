@@ -112,6 +112,36 @@ TEST(SdlRenderer, AStretchedTextureLargerThanTheTargetIsDrawnWhereItShowsAndItsT
     EXPECT_TRUE(Near(picture->PixelAt(60, 60), Color(white, white, white, picture->PixelAt(60, 60).a)));
 }
 
+// Tiles that go out of sight become spares, remade for the tiles that come into sight; each frame must
+// be what a renderer that never drew before draws.
+TEST(SdlRenderer, AMovingStretchedPictureDrawsAsAFreshRendererWould) {
+    std::unique_ptr<SdlRenderer> scrolling = Target();
+    ASSERT_TRUE(scrolling);
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 16 * 16; ++i) {
+        const auto value = static_cast<std::uint8_t>(i * 37);
+        for (std::uint8_t channel : {value, static_cast<std::uint8_t>(255 - value), static_cast<std::uint8_t>(i),
+                                     static_cast<std::uint8_t>(i % 3 == 0   ? 255
+                                                               : i % 3 == 1 ? 0
+                                                                            : 100)}) {
+            rgba.push_back(channel);
+        }
+    }
+    auto texture = std::make_shared<Texture>(16, 16, rgba);
+    // Four places in turn, each showing other tiles: a tile's spare is remade for another place, and the
+    // first place's tiles are asked for again after that.
+    const float places[] = {0.0f, -300.0f, -560.0f, -820.0f};
+    for (int frame = 0; frame < 12; ++frame) {
+        const float at = places[frame % 4];
+        std::shared_ptr<Texture> drawn = DrawScaled(*scrolling, *texture, at, 1000);
+        std::unique_ptr<SdlRenderer> fresh = Target();
+        ASSERT_TRUE(fresh);
+        std::shared_ptr<Texture> expected = DrawScaled(*fresh, *texture, at, 1000);
+        ASSERT_TRUE(drawn && expected);
+        EXPECT_EQ(drawn->pixels(), expected->pixels()) << "frame " << frame;
+    }
+}
+
 TEST(SdlRenderer, AnOpaqueFillCoversExactlyItsRectangle) {
     std::unique_ptr<SdlRenderer> renderer = Target();
     ASSERT_TRUE(renderer);
