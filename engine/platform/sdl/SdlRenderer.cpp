@@ -287,9 +287,30 @@ bool SdlRenderer::DrawScaledTiles(const Texture& texture, std::span<const Vertex
     TileKey key{texture.serial(), uv0.x, uv0.y, uv1.x, uv1.y, tint, toWidth, toHeight, mirrorX, mirrorY, 0, 0};
     const bool direct = DrawsDirectly();
     const PixelRect reach = VisibleRect();
+    const int firstRow = (fromY - top) / kTile;
+    const int lastRow = (toY - 1 - top) / kTile;
+    const int firstColumn = (fromX - left) / kTile;
+    const int lastColumn = (toX - 1 - left) / kTile;
+    // A pending clear that the picture's opaque tiles would hide wholly is dropped: drawing the sky
+    // over the camera's fill of the whole target then writes each pixel once.
+    if (pendingClear_ && reach == PixelRect{0, 0, output.width, output.height} && fromX <= 0 && fromY <= 0 &&
+        toX >= output.width && toY >= output.height) {
+        bool hides = true;
+        for (int row = firstRow; row <= lastRow && hides; ++row) {
+            for (int column = firstColumn; column <= lastColumn && hides; ++column) {
+                key.column = column;
+                key.row = row;
+                const Tile* tile = FindTile(texture, key);
+                if (!tile) return false;
+                hides = tile->pixels.opaque();
+            }
+        }
+        if (hides) pendingClear_.reset();
+    }
+    FlushClear();
     bool flushed = false;
-    for (int row = (fromY - top) / kTile; row <= (toY - 1 - top) / kTile; ++row) {
-        for (int column = (fromX - left) / kTile; column <= (toX - 1 - left) / kTile; ++column) {
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
             key.column = column;
             key.row = row;
             const Tile* tile = FindTile(texture, key);
@@ -342,6 +363,14 @@ bool SdlRenderer::FillRectFast(std::span<const Vertex> vertices, std::span<const
     };
     if (opaque && covers(rect.x, rect.y, rect.w, rect.h) &&
         (!clip_ || covers(clip_->x, clip_->y, clip_->width, clip_->height))) {
+        if (surface_) {
+            // Offscreen, such a fill is a clear of its colour: it waits, as a clear does, and goes
+            // unmade when an opaque picture over the whole target comes next (the game's sky).
+            pendingClear_ = Color{first.color.r, first.color.g, first.color.b, 1.0f};
+            ++stats_.geometryCalls;
+            stats_.triangles += 2;
+            return true;
+        }
         pendingClear_.reset();
     }
     FlushClear();
@@ -672,9 +701,9 @@ const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const Til
 void SdlRenderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
     if (vertices.empty() || indices.size() < 3) return;
     if (!texture && software_ && FillRectFast(vertices, indices)) return;
+    if (texture && software_ && DrawScaledTiles(*texture, vertices, indices)) return;
     FlushClear();
     if (!texture && FillTurnedQuad(vertices, indices)) return;
-    if (texture && software_ && DrawScaledTiles(*texture, vertices, indices)) return;
     if (texture && software_ && BlitAffineQuad(*texture, vertices, indices)) return;
     SDL_Texture* handle = nullptr;
     if (texture) {

@@ -194,6 +194,53 @@ TEST(SdlRenderer, AClearShowsWhereverNoOpaqueFillOfTheWholeTargetCoversIt) {
     EXPECT_TRUE(Near(cleared->PixelAt(10, 10), Color::Black()));
 }
 
+// An opaque fill of the whole target waits like a clear, and is dropped only under a stretched picture
+// whose opaque pixels reach every pixel of the target.
+TEST(SdlRenderer, AWholeTargetFillShowsWhereverAStretchedPictureDoesNotHideIt) {
+    std::unique_ptr<SdlRenderer> renderer = Target();
+    ASSERT_TRUE(renderer);
+    // Green, opaque but for the bottom-right texel: white at half alpha.
+    const std::vector<std::uint8_t> rgba = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 255, 255, 255, 128};
+    auto mixed = std::make_shared<Texture>(2, 2, rgba);
+    const std::vector<std::uint8_t> green = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    auto opaque = std::make_shared<Texture>(2, 2, green);
+    const Color blue{0, 0, 1, 1};
+    const Color half = Color(127.0f / 255.0f, 127.0f / 255.0f, 253.0f / 255.0f, 1);  // the white over blue
+    const PixelRect leftHalf{0, 0, 32, 64};
+    struct Case {
+        const char* name;
+        const Texture* picture;
+        float at;
+        float size;
+        const PixelRect* clip;
+        Color atBottomRight;  // pixel (60, 60)
+        Color atTopLeft;      // pixel (4, 4)
+    };
+    const Case cases[] = {
+        {"an opaque picture over everything", opaque.get(), -10, 84, nullptr, Color(0, 1, 0, 1), Color(0, 1, 0, 1)},
+        {"a picture over everything, translucent in a corner", mixed.get(), -10, 84, nullptr, half, Color(0, 1, 0, 1)},
+        {"an opaque picture over part of the target", opaque.get(), -10, 60, nullptr, blue, Color(0, 1, 0, 1)},
+        {"an opaque picture clipped to the left half", opaque.get(), -10, 84, &leftHalf, blue, Color(0, 1, 0, 1)},
+        {"nothing over the fill", nullptr, 0, 0, nullptr, blue, blue},
+    };
+    for (const Case& c : cases) {
+        renderer->Clear(Color(1, 0, 0, 1));
+        renderer->FillRect({0, 0, 64, 64}, blue);
+        if (c.picture) {
+            renderer->SetClipRect(c.clip);
+            const Vec2 corners[4] = {
+                {c.at, c.at}, {c.at + c.size, c.at}, {c.at + c.size, c.at + c.size}, {c.at, c.at + c.size}};
+            renderer->DrawQuad(c.picture, corners, Color::White());
+            renderer->SetClipRect(nullptr);
+        }
+        std::shared_ptr<Texture> picture = renderer->ReadPixels();
+        renderer->Present();
+        ASSERT_TRUE(picture) << c.name;
+        EXPECT_TRUE(Near(picture->PixelAt(60, 60), c.atBottomRight)) << c.name;
+        EXPECT_TRUE(Near(picture->PixelAt(4, 4), c.atTopLeft)) << c.name;
+    }
+}
+
 // A quarter turn is not upright in the texture's own order, so it takes the rotated-sprite path.
 TEST(SdlRenderer, ARotatedTextureLandsTurnedTintedAndClipped) {
     std::unique_ptr<SdlRenderer> renderer = Target();
