@@ -659,6 +659,33 @@ const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const Til
         const int x0 = static_cast<int>(sx);
         sourceColumns[x] = {x0, std::min(x0 + 1, width - 1), sx - static_cast<float>(x0)};
     }
+    // A texture row stretched across the tile, kept for the tile rows that sample it: when stretched
+    // taller, several rows in a row read the same two texture rows.
+    const auto spread = [&](int sourceRow, float* into) {
+        const std::uint8_t* texelRow = texels + static_cast<std::size_t>(sourceRow) * width * 4u;
+        for (int x = 0; x < columns; ++x) {
+            const Column& column = sourceColumns[x];
+            const std::uint8_t* a = texelRow + column.x0 * 4;
+            const std::uint8_t* b = texelRow + column.x1 * 4;
+            for (int channel = 0; channel < 4; ++channel) {
+                into[x * 4 + channel] = a[channel] + (b[channel] - a[channel]) * column.fx;
+            }
+        }
+    };
+    float spreadRows[2][kTile * 4];
+    int spreadRowOf[2] = {-1, -1};
+    // The stretched row `sourceRow`, made in the slot that does not hold row `keep`.
+    const auto spreadRow = [&](int sourceRow, int keep) -> const float* {
+        for (int slot = 0; slot < 2; ++slot) {
+            if (spreadRowOf[slot] == sourceRow) return spreadRows[slot];
+        }
+        const int slot = spreadRowOf[0] == keep ? 1 : 0;
+        spread(sourceRow, spreadRows[slot]);
+        spreadRowOf[slot] = sourceRow;
+        return spreadRows[slot];
+    };
+    float tints[kTile * 4];
+    for (int i = 0; i < columns * 4; ++i) tints[i] = tint[i % 4];
     for (int y = 0; y < rows; ++y) {
         const float sy = std::clamp(
             regionY +
@@ -671,20 +698,11 @@ const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const Til
         const int y1 = std::min(y0 + 1, height - 1);
         const float fy = sy - static_cast<float>(y0);
         std::uint8_t* out = tile.pixels.row(y);
-        const std::uint8_t* upperRow = texels + static_cast<std::size_t>(y0) * width * 4u;
-        const std::uint8_t* lowerRow = texels + static_cast<std::size_t>(y1) * width * 4u;
-        for (int x = 0; x < columns; ++x) {
-            const Column& column = sourceColumns[x];
-            const std::uint8_t* a = upperRow + column.x0 * 4;
-            const std::uint8_t* b = upperRow + column.x1 * 4;
-            const std::uint8_t* c = lowerRow + column.x0 * 4;
-            const std::uint8_t* d = lowerRow + column.x1 * 4;
-            for (int channel = 0; channel < 4; ++channel) {
-                const float upper = a[channel] + (b[channel] - a[channel]) * column.fx;
-                const float lower = c[channel] + (d[channel] - c[channel]) * column.fx;
-                const float value = (upper + (lower - upper) * fy) * tint[channel] / 255.0f;
-                out[x * 4 + channel] = static_cast<std::uint8_t>(value + 0.5f);
-            }
+        const float* upper = spreadRow(y0, y1);
+        const float* lower = spreadRow(y1, y0);
+        for (int i = 0; i < columns * 4; ++i) {
+            const float value = (upper[i] + (lower[i] - upper[i]) * fy) * tints[i] / 255.0f;
+            out[i] = static_cast<std::uint8_t>(static_cast<int>(value + 0.5f));
         }
     }
     tile.pixels.FindRuns();
