@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::sdl::detail {
 namespace {
 
@@ -11,7 +15,38 @@ constexpr unsigned DivideBy255(unsigned x) { return (x + 1u + (x >> 8)) >> 8; }
 }  // namespace
 
 void BlendPixels(std::uint8_t* target, const std::uint8_t* source, int count) {
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane: the same arithmetic as the loop below (SDL
+    // computes it the same way, in lanes), with clear and opaque pixels picked afterwards.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const auto blendTwo = [&](__m128i from, __m128i to) {
+        // Each pixel's alpha in its four lanes; the alpha lane itself is multiplied by 255.
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(from, 0xff), 0xff);
+        const __m128i keep = _mm_sub_epi16(full, alpha);
+        alpha = _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, full));
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(from, alpha), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(to, keep), 8));
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i * 4));
+        const __m128i to = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i * 4));
+        const __m128i low = blendTwo(_mm_unpacklo_epi8(from, zero), _mm_unpacklo_epi8(to, zero));
+        const __m128i high = blendTwo(_mm_unpackhi_epi8(from, zero), _mm_unpackhi_epi8(to, zero));
+        const __m128i mixed = _mm_packus_epi16(low, high);
+        const __m128i alpha = _mm_and_si128(from, alphaBytes);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+        const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaBytes);
+        __m128i result = _mm_andnot_si128(_mm_or_si128(clear, opaque), mixed);
+        result = _mm_or_si128(result, _mm_and_si128(clear, to));
+        result = _mm_or_si128(result, _mm_and_si128(opaque, from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i * 4), result);
+    }
+#endif
+    for (; i < count; ++i) {
         const std::uint8_t* from = source + i * 4;
         const std::uint32_t alpha = from[3];
         if (alpha == 0) continue;
