@@ -25,9 +25,11 @@ namespace engine::sdl {
 /// no display. Text is rasterised with SDL_ttf. With SDL's software renderer an upright textured quad
 /// drawn at another size than its texture region is drawn from tiles of the stretched picture, made
 /// once for the visible part and kept while they are drawn, so a steady frame rescales nothing. On the
-/// offscreen target the tiles, upright and rotated sprites and translucent fills are drawn by blitters of
-/// our own straight into the target's pixels (SDL's own blends, to within one step of a channel), and a
-/// clear followed by an opaque fill of the whole target is skipped. Main thread only.
+/// offscreen target the tiles, upright and rotated sprites and translucent or turned fills are drawn by
+/// blitters of our own straight into the target's pixels (SDL's own coverage and blends, to within one
+/// step of a channel), so a steady frame allocates nothing; a clear, or an opaque fill of the whole
+/// target, waits and is skipped when an opaque fill or opaque stretched picture over the whole target
+/// comes next. Main thread only.
 class SdlRenderer final : public Renderer {
 public:
     /// A renderer for an open window; null with `error` set when SDL refuses. The window must outlive it.
@@ -122,7 +124,8 @@ private:
     std::vector<SDL_Vertex> scratch_;
     bool software_ = false;
     std::optional<PixelRect> clip_;
-    /// A clear not yet carried out on the offscreen target: dropped when an opaque fill of the whole
+    /// A clear (or an opaque fill of the whole target, which is the same) not yet carried out on the
+    /// offscreen target: dropped when an opaque fill or an opaque stretched picture over the whole
     /// target comes first, since nothing of it would show.
     std::optional<Color> pendingClear_;
     using TileMap = std::unordered_map<TileKey, Tile, TileKeyHash>;
