@@ -2,6 +2,8 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/detail/PixelBlend.h"
+#include "engine/platform/sdl/detail/TriangleFill.h"
 #include "engine/render/Texture.h"
 #include "engine/render/detail/SurfacePixels.h"
 
@@ -100,7 +102,7 @@ SdlRenderer::~SdlRenderer() {
     // Textures still alive must not free their copies after SDL_DestroyRenderer has.
     life_.reset();
     for (const auto& entry : tiles_) SDL_DestroyTexture(entry.second.texture);
-    for (SDL_Texture* tile : spareTiles_) SDL_DestroyTexture(tile);
+    for (const TileMap::node_type& spare : spareTiles_) SDL_DestroyTexture(spare.mapped().texture);
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -163,6 +165,22 @@ void SdlRenderer::FlushClear() {
     pendingClear_.reset();
     SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderer::DrawsDirectly() const {
+    return surface_ && software_ && surface_->format->format == SDL_PIXELFORMAT_RGBA32;
+}
+
+PixelRect SdlRenderer::VisibleRect() const {
+    const PixelSize output = outputSize();
+    const int width = surface_ ? std::min(output.width, surface_->w) : output.width;
+    const int height = surface_ ? std::min(output.height, surface_->h) : output.height;
+    const PixelRect clip = clip_ ? *clip_ : PixelRect{0, 0, width, height};
+    const int x0 = std::max(clip.x, 0);
+    const int y0 = std::max(clip.y, 0);
+    const int x1 = std::min(clip.x + clip.width, width);
+    const int y1 = std::min(clip.y + clip.height, height);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
 void SdlRenderer::SetClipRect(const PixelRect* rect) {
@@ -267,17 +285,47 @@ bool SdlRenderer::DrawScaledTiles(const Texture& texture, std::span<const Vertex
     const std::uint32_t tint = static_cast<std::uint32_t>(color.r) << 24 | static_cast<std::uint32_t>(color.g) << 16 |
                                static_cast<std::uint32_t>(color.b) << 8 | color.a;
     TileKey key{texture.serial(), uv0.x, uv0.y, uv1.x, uv1.y, tint, toWidth, toHeight, mirrorX, mirrorY, 0, 0};
-    for (int row = (fromY - top) / kTile; row <= (toY - 1 - top) / kTile; ++row) {
-        for (int column = (fromX - left) / kTile; column <= (toX - 1 - left) / kTile; ++column) {
+    const bool direct = DrawsDirectly();
+    const PixelRect reach = VisibleRect();
+    const int firstRow = (fromY - top) / kTile;
+    const int lastRow = (toY - 1 - top) / kTile;
+    const int firstColumn = (fromX - left) / kTile;
+    const int lastColumn = (toX - 1 - left) / kTile;
+    // A pending clear that the picture's opaque tiles would hide wholly is dropped: drawing the sky
+    // over the camera's fill of the whole target then writes each pixel once.
+    if (pendingClear_ && reach == PixelRect{0, 0, output.width, output.height} && fromX <= 0 && fromY <= 0 &&
+        toX >= output.width && toY >= output.height) {
+        bool hides = true;
+        for (int row = firstRow; row <= lastRow && hides; ++row) {
+            for (int column = firstColumn; column <= lastColumn && hides; ++column) {
+                key.column = column;
+                key.row = row;
+                const Tile* tile = FindTile(texture, key);
+                if (!tile) return false;
+                hides = tile->pixels.opaque();
+            }
+        }
+        if (hides) pendingClear_.reset();
+    }
+    FlushClear();
+    bool flushed = false;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
             key.column = column;
             key.row = row;
             const Tile* tile = FindTile(texture, key);
             if (!tile) return false;
-            if (tile->empty) continue;
-            const int width = std::min(kTile, toWidth - column * kTile);
-            const int height = std::min(kTile, toHeight - row * kTile);
-            const SDL_Rect source{0, 0, width, height};
-            const SDL_Rect target{left + column * kTile, top + row * kTile, width, height};
+            if (tile->pixels.empty()) continue;
+            if (direct) {
+                // Whatever SDL still holds queued must reach the pixels before they are written here.
+                if (!flushed) SDL_RenderFlush(renderer_);
+                flushed = true;
+                tile->pixels.Draw(static_cast<std::uint8_t*>(surface_->pixels), surface_->pitch, left + column * kTile,
+                                  top + row * kTile, reach);
+                continue;
+            }
+            const SDL_Rect source{0, 0, tile->pixels.width(), tile->pixels.height()};
+            const SDL_Rect target{left + column * kTile, top + row * kTile, source.w, source.h};
             SDL_RenderCopy(renderer_, tile->texture, &source, &target);
         }
     }
@@ -286,13 +334,14 @@ bool SdlRenderer::DrawScaledTiles(const Texture& texture, std::span<const Vertex
     return true;
 }
 
-bool SdlRenderer::FillOpaqueRect(std::span<const Vertex> vertices, std::span<const int> indices) {
+bool SdlRenderer::FillRectFast(std::span<const Vertex> vertices, std::span<const int> indices) {
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     if (vertices.size() != 4 || !std::equal(indices.begin(), indices.end(), std::begin(kQuad), std::end(kQuad))) {
         return false;
     }
     const Vertex& first = vertices[0];
-    if (first.color.a < 1.0f) return false;
+    const bool opaque = first.color.a >= 1.0f;
+    if (!opaque && !DrawsDirectly()) return false;
     for (const Vertex& v : vertices.subspan(1)) {
         if (!(v.color == first.color)) return false;
     }
@@ -312,14 +361,79 @@ bool SdlRenderer::FillOpaqueRect(std::span<const Vertex> vertices, std::span<con
     const auto covers = [&output](int x, int y, int width, int height) {
         return x <= 0 && y <= 0 && x + width >= output.width && y + height >= output.height;
     };
-    if (covers(rect.x, rect.y, rect.w, rect.h) && (!clip_ || covers(clip_->x, clip_->y, clip_->width, clip_->height))) {
+    if (opaque && covers(rect.x, rect.y, rect.w, rect.h) &&
+        (!clip_ || covers(clip_->x, clip_->y, clip_->width, clip_->height))) {
+        if (surface_) {
+            // Offscreen, such a fill is a clear of its colour: it waits, as a clear does, and goes
+            // unmade when an opaque picture over the whole target comes next (the game's sky).
+            pendingClear_ = Color{first.color.r, first.color.g, first.color.b, 1.0f};
+            ++stats_.geometryCalls;
+            stats_.triangles += 2;
+            return true;
+        }
         pendingClear_.reset();
     }
     FlushClear();
+    if (!opaque) {
+        // SDL blends such a fill pixel by pixel through its generic format conversions; the same
+        // arithmetic on whole rows here is several times faster.
+        const PixelRect reach = VisibleRect();
+        const int fromX = std::max(rect.x, reach.x);
+        const int toX = std::min(rect.x + rect.w, reach.x + reach.width);
+        const int fromY = std::max(rect.y, reach.y);
+        const int toY = std::min(rect.y + rect.h, reach.y + reach.height);
+        const detail::Rgba color{ToByte(first.color.r), ToByte(first.color.g), ToByte(first.color.b),
+                                 ToByte(first.color.a)};
+        ++stats_.geometryCalls;
+        stats_.triangles += 2;
+        if (fromX >= toX || fromY >= toY || color.a == 0) return true;
+        SDL_RenderFlush(renderer_);
+        auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
+        for (int y = fromY; y < toY; ++y) {
+            detail::BlendFillPixels(pixels + static_cast<std::ptrdiff_t>(y) * surface_->pitch + fromX * 4, toX - fromX,
+                                    color);
+        }
+        return true;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, ToByte(first.color.r), ToByte(first.color.g), ToByte(first.color.b), 255);
     SDL_RenderFillRect(renderer_, &rect);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    ++stats_.geometryCalls;
+    stats_.triangles += 2;
+    return true;
+}
+
+bool SdlRenderer::FillTurnedQuad(std::span<const Vertex> vertices, std::span<const int> indices) {
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (!DrawsDirectly() || vertices.size() != 4 ||
+        !std::equal(indices.begin(), indices.end(), std::begin(kQuad), std::end(kQuad))) {
+        return false;
+    }
+    const Color color = vertices[0].color;
+    for (const Vertex& v : vertices.subspan(1)) {
+        if (!(v.color == color)) return false;
+    }
+    const auto snap = [](Vec2 pixels) {
+        return Vec2{std::round(pixels.x * kSubpixels) / kSubpixels, std::round(pixels.y * kSubpixels) / kSubpixels};
+    };
+    const Vec2 p[4] = {snap(vertices[0].position), snap(vertices[1].position), snap(vertices[2].position),
+                       snap(vertices[3].position)};
+    // SDL draws a quad with upright sides as a rectangle, not as triangles: that stays with SDL.
+    const bool upright = (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
+                         (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y);
+    if (upright) return false;
+    // SDL's software renderer truncates each corner to whole pixels and blends the two triangles
+    // through a surface of the colour it makes for each: a handful of allocations per triangle,
+    // which a particle burst multiplies by hundreds.
+    detail::TrianglePoint corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = {static_cast<int>(p[i].x), static_cast<int>(p[i].y)};
+    const detail::Rgba rgba{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    SDL_RenderFlush(renderer_);
+    const PixelRect reach = VisibleRect();
+    auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
+    detail::FillTriangle(pixels, surface_->pitch, reach, corners[0], corners[1], corners[2], rgba);
+    detail::FillTriangle(pixels, surface_->pitch, reach, corners[0], corners[2], corners[3], rgba);
     ++stats_.geometryCalls;
     stats_.triangles += 2;
     return true;
@@ -401,6 +515,37 @@ bool SdlRenderer::BlitAffineQuad(const Texture& texture, std::span<const Vertex>
     const bool untinted = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
     auto* target = static_cast<std::uint8_t*>(surface_->pixels);
     // The pixels x of a row whose centre gives lo <= f < hi for f = f0 + perX * (x + 0.5).
+    // An upright sprite drawn at its own size (a text, an icon) maps each pixel to one texel, whole
+    // rows at a time: those rows are blended as SDL blits a surface, with no per-pixel mapping.
+    const int texelX0 = static_cast<int>(std::trunc(vertices[0].uv.x * static_cast<float>(texture.width())));
+    const int texelY0 = static_cast<int>(std::trunc(vertices[0].uv.y * static_cast<float>(texture.height())));
+    const int texelX1 = static_cast<int>(std::trunc(vertices[1].uv.x * static_cast<float>(texture.width())));
+    const int texelY3 = static_cast<int>(std::trunc(vertices[3].uv.y * static_cast<float>(texture.height())));
+    const int pixelsWide = static_cast<int>(edgeS.x);
+    const int pixelsHigh = static_cast<int>(edgeT.y);
+    if (edgeS.y == 0.0f && edgeT.x == 0.0f && pixelsWide > 0 && pixelsHigh > 0 && t1.y == t0.y && t3.x == t0.x &&
+        texelX1 - texelX0 == pixelsWide && texelY3 - texelY0 == pixelsHigh && texelX0 >= 0 && texelY0 >= 0 &&
+        texelX1 <= texture.width() && texelY3 <= texture.height()) {
+        const int left = static_cast<int>(corner.x);
+        const int top = static_cast<int>(corner.y);
+        const int xFrom = std::max(left, visibleX0);
+        const int xTo = std::min(left + pixelsWide, visibleX1);
+        const int yFrom = std::max(top, visibleY0);
+        const int yTo = std::min(top + pixelsHigh, visibleY1);
+        const detail::Rgba mod{static_cast<std::uint8_t>(tint[0]), static_cast<std::uint8_t>(tint[1]),
+                               static_cast<std::uint8_t>(tint[2]), static_cast<std::uint8_t>(tint[3])};
+        for (int y = yFrom; y < yTo && xFrom < xTo; ++y) {
+            std::uint8_t* out = target + static_cast<std::ptrdiff_t>(y) * surface_->pitch + xFrom * 4;
+            const std::uint8_t* in =
+                texels + (static_cast<std::size_t>(texelY0 + y - top) * width + texelX0 + xFrom - left) * 4u;
+            if (untinted) {
+                detail::BlendPixels(out, in, xTo - xFrom);
+            } else {
+                detail::BlendTintedPixels(out, in, xTo - xFrom, mod);
+            }
+        }
+        return true;
+    }
     const auto span = [](float f0, float perX, int& from, int& to) {
         if (perX == 0.0f) {
             if (f0 < 0.0f || f0 >= 1.0f) to = from;
@@ -462,13 +607,23 @@ const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const Til
         found->second.lastFrame = stats_.frames;
         return &found->second;
     }
-    SDL_Texture* tile = nullptr;
+    // A spare tile is reused with its map entry and its buffers, so making it allocates nothing.
+    auto made = tiles_.end();
     if (!spareTiles_.empty()) {
-        tile = spareTiles_.back();
+        TileMap::node_type spare = std::move(spareTiles_.back());
         spareTiles_.pop_back();
+        spare.key() = key;
+        made = tiles_.insert(std::move(spare)).position;
     } else {
-        tile = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kTile, kTile);
-        if (!tile) return nullptr;
+        made = tiles_.emplace(key, Tile{}).first;
+    }
+    Tile& tile = made->second;
+    if (!DrawsDirectly() && !tile.texture) {
+        tile.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kTile, kTile);
+        if (!tile.texture) {
+            spareTiles_.push_back(tiles_.extract(made));
+            return nullptr;
+        }
     }
     // Bilinear filtering of the straight-alpha texels, sampled at pixel centres of the whole stretched
     // picture, so neighbouring tiles meet without a seam.
@@ -483,11 +638,54 @@ const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const Til
     const std::uint8_t* texels = texture.pixels().data();
     const float tint[4] = {static_cast<float>(key.tint >> 24), static_cast<float>(key.tint >> 16 & 0xffu),
                            static_cast<float>(key.tint >> 8 & 0xffu), static_cast<float>(key.tint & 0xffu)};
-    bool opaque = true;
-    bool empty = true;
-    tilePixels_.assign(static_cast<std::size_t>(kTile) * kTile * 4u, 0);
     const int columns = std::min(kTile, key.toWidth - key.column * kTile);
     const int rows = std::min(kTile, key.toHeight - key.row * kTile);
+    tile.pixels.Reset(columns, rows);
+    // The source column of each tile column is the same on every row: worked out once.
+    struct Column {
+        int x0 = 0;
+        int x1 = 0;
+        float fx = 0.0f;
+    };
+    Column sourceColumns[kTile];
+    for (int x = 0; x < columns; ++x) {
+        const float sx = std::clamp(
+            regionX +
+                (static_cast<float>(key.mirrorX ? key.toWidth - 1 - (key.column * kTile + x) : key.column * kTile + x) +
+                 0.5f) *
+                    stepX -
+                0.5f,
+            0.0f, maxX);
+        const int x0 = static_cast<int>(sx);
+        sourceColumns[x] = {x0, std::min(x0 + 1, width - 1), sx - static_cast<float>(x0)};
+    }
+    // A texture row stretched across the tile, kept for the tile rows that sample it: when stretched
+    // taller, several rows in a row read the same two texture rows.
+    const auto spread = [&](int sourceRow, float* into) {
+        const std::uint8_t* texelRow = texels + static_cast<std::size_t>(sourceRow) * width * 4u;
+        for (int x = 0; x < columns; ++x) {
+            const Column& column = sourceColumns[x];
+            const std::uint8_t* a = texelRow + column.x0 * 4;
+            const std::uint8_t* b = texelRow + column.x1 * 4;
+            for (int channel = 0; channel < 4; ++channel) {
+                into[x * 4 + channel] = a[channel] + (b[channel] - a[channel]) * column.fx;
+            }
+        }
+    };
+    float spreadRows[2][kTile * 4];
+    int spreadRowOf[2] = {-1, -1};
+    // The stretched row `sourceRow`, made in the slot that does not hold row `keep`.
+    const auto spreadRow = [&](int sourceRow, int keep) -> const float* {
+        for (int slot = 0; slot < 2; ++slot) {
+            if (spreadRowOf[slot] == sourceRow) return spreadRows[slot];
+        }
+        const int slot = spreadRowOf[0] == keep ? 1 : 0;
+        spread(sourceRow, spreadRows[slot]);
+        spreadRowOf[slot] = sourceRow;
+        return spreadRows[slot];
+    };
+    float tints[kTile * 4];
+    for (int i = 0; i < columns * 4; ++i) tints[i] = tint[i % 4];
     for (int y = 0; y < rows; ++y) {
         const float sy = std::clamp(
             regionY +
@@ -499,44 +697,31 @@ const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const Til
         const int y0 = static_cast<int>(sy);
         const int y1 = std::min(y0 + 1, height - 1);
         const float fy = sy - static_cast<float>(y0);
-        std::uint8_t* out = tilePixels_.data() + static_cast<std::size_t>(y) * kTile * 4u;
-        for (int x = 0; x < columns; ++x) {
-            const float sx = std::clamp(regionX +
-                                            (static_cast<float>(key.mirrorX ? key.toWidth - 1 - (key.column * kTile + x)
-                                                                            : key.column * kTile + x) +
-                                             0.5f) *
-                                                stepX -
-                                            0.5f,
-                                        0.0f, maxX);
-            const int x0 = static_cast<int>(sx);
-            const int x1 = std::min(x0 + 1, width - 1);
-            const float fx = sx - static_cast<float>(x0);
-            const std::uint8_t* a = texels + (static_cast<std::size_t>(y0) * width + x0) * 4u;
-            const std::uint8_t* b = texels + (static_cast<std::size_t>(y0) * width + x1) * 4u;
-            const std::uint8_t* c = texels + (static_cast<std::size_t>(y1) * width + x0) * 4u;
-            const std::uint8_t* d = texels + (static_cast<std::size_t>(y1) * width + x1) * 4u;
-            for (int channel = 0; channel < 4; ++channel) {
-                const float upper = a[channel] + (b[channel] - a[channel]) * fx;
-                const float lower = c[channel] + (d[channel] - c[channel]) * fx;
-                const float value = (upper + (lower - upper) * fy) * tint[channel] / 255.0f;
-                out[x * 4 + channel] = static_cast<std::uint8_t>(value + 0.5f);
-            }
-            opaque = opaque && out[x * 4 + 3] == 255;
-            empty = empty && out[x * 4 + 3] == 0;
+        std::uint8_t* out = tile.pixels.row(y);
+        const float* upper = spreadRow(y0, y1);
+        const float* lower = spreadRow(y1, y0);
+        for (int i = 0; i < columns * 4; ++i) {
+            const float value = (upper[i] + (lower[i] - upper[i]) * fy) * tints[i] / 255.0f;
+            out[i] = static_cast<std::uint8_t>(static_cast<int>(value + 0.5f));
         }
     }
-    SDL_UpdateTexture(tile, nullptr, tilePixels_.data(), kTile * 4);
-    SDL_SetTextureBlendMode(tile, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    Tile& made = tiles_.emplace(key, Tile{tile, stats_.frames, empty}).first->second;
+    tile.pixels.FindRuns();
+    if (tile.texture) {
+        const SDL_Rect region{0, 0, columns, rows};
+        SDL_UpdateTexture(tile.texture, &region, tile.pixels.row(0), columns * 4);
+        SDL_SetTextureBlendMode(tile.texture, tile.pixels.opaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    tile.lastFrame = stats_.frames;
     ++stats_.scaledTiles;
-    return &made;
+    return &tile;
 }
 
 void SdlRenderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
     if (vertices.empty() || indices.size() < 3) return;
-    if (!texture && software_ && FillOpaqueRect(vertices, indices)) return;
-    FlushClear();
+    if (!texture && software_ && FillRectFast(vertices, indices)) return;
     if (texture && software_ && DrawScaledTiles(*texture, vertices, indices)) return;
+    FlushClear();
+    if (!texture && FillTurnedQuad(vertices, indices)) return;
     if (texture && software_ && BlitAffineQuad(*texture, vertices, indices)) return;
     SDL_Texture* handle = nullptr;
     if (texture) {
@@ -631,11 +816,11 @@ void SdlRenderer::Present() {
     SDL_RenderPresent(renderer_);
     // Tiles not drawn this frame nor the last go back to the spares: a scrolling or resizing picture
     // reuses them instead of piling up.
-    std::erase_if(tiles_, [this](const auto& entry) {
-        if (entry.second.lastFrame + 1 >= stats_.frames) return false;
-        spareTiles_.push_back(entry.second.texture);
-        return true;
-    });
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        const auto next = std::next(it);
+        if (it->second.lastFrame + 1 < stats_.frames) spareTiles_.push_back(tiles_.extract(it));
+        it = next;
+    }
     ++stats_.frames;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/sdl/detail/FontLibrary.h"
+#include "engine/platform/sdl/detail/TilePixels.h"
 #include "engine/render/Renderer.h"
 
 #include <cstdint>
@@ -24,8 +25,11 @@ namespace engine::sdl {
 /// no display. Text is rasterised with SDL_ttf. With SDL's software renderer an upright textured quad
 /// drawn at another size than its texture region is drawn from tiles of the stretched picture, made
 /// once for the visible part and kept while they are drawn, so a steady frame rescales nothing. On the
-/// offscreen target a rotated sprite is drawn by a blitter of our own, and a clear followed by an
-/// opaque fill of the whole target is skipped. Main thread only.
+/// offscreen target the tiles, upright and rotated sprites and translucent or turned fills are drawn by
+/// blitters of our own straight into the target's pixels (SDL's own coverage and blends, to within one
+/// step of a channel), so a steady frame allocates nothing; a clear, or an opaque fill of the whole
+/// target, waits and is skipped when an opaque fill or opaque stretched picture over the whole target
+/// comes next. Main thread only.
 class SdlRenderer final : public Renderer {
 public:
     /// A renderer for an open window; null with `error` set when SDL refuses. The window must outlive it.
@@ -83,22 +87,31 @@ private:
         std::size_t operator()(const TileKey& key) const;
     };
     struct Tile {
-        SDL_Texture* texture = nullptr;
+        detail::TilePixels pixels;
+        SDL_Texture* texture = nullptr;  // SDL's copy, made only when drawing through SDL (a window)
         std::uint64_t lastFrame = 0;
-        bool empty = false;  // wholly transparent: nothing to draw
     };
     /// The tile of `key`, made (into a spare tile when there is one) on first use; null when SDL refuses.
     const Tile* FindTile(const Texture& texture, const TileKey& key);
 
-    /// Fills an upright whole-pixel rectangle of one opaque colour without blending; false when the
-    /// quad is not one.
-    bool FillOpaqueRect(std::span<const Vertex> vertices, std::span<const int> indices);
+    /// Fills an upright whole-pixel rectangle of one colour: opaque without blending, translucent
+    /// blended straight into the offscreen target; false when the quad is not one (or, translucent,
+    /// there is no offscreen target).
+    bool FillRectFast(std::span<const Vertex> vertices, std::span<const int> indices);
+    /// Fills a quad of one colour whose sides are not upright (a turned particle) straight into the
+    /// offscreen target, covering and blending the pixels SDL's triangles would; false when the quad is
+    /// not one or there is no offscreen target.
+    bool FillTurnedQuad(std::span<const Vertex> vertices, std::span<const int> indices);
     /// Draws a quad of one colour that is a parallelogram on screen and in the texture (a rotated or
     /// sheared sprite) straight into the offscreen target: nearest texel, tinted, blended as SDL blends;
     /// false when the quad is not one or there is no offscreen target.
     bool BlitAffineQuad(const Texture& texture, std::span<const Vertex> vertices, std::span<const int> indices);
     /// Carries out a clear that `Clear` left pending, before anything else touches the target.
     void FlushClear();
+    /// Whether pictures are drawn straight into the offscreen target's pixels rather than through SDL.
+    bool DrawsDirectly() const;
+    /// The part of the target drawing may reach: the clip rectangle within the target.
+    PixelRect VisibleRect() const;
 
     static constexpr int kTile = 256;
 
@@ -111,13 +124,15 @@ private:
     std::vector<SDL_Vertex> scratch_;
     bool software_ = false;
     std::optional<PixelRect> clip_;
-    /// A clear not yet carried out on the offscreen target: dropped when an opaque fill of the whole
+    /// A clear (or an opaque fill of the whole target, which is the same) not yet carried out on the
+    /// offscreen target: dropped when an opaque fill or an opaque stretched picture over the whole
     /// target comes first, since nothing of it would show.
     std::optional<Color> pendingClear_;
-    /// Tiles drawn this frame or the last; older ones go to `spareTiles_` at `Present`.
-    std::unordered_map<TileKey, Tile, TileKeyHash> tiles_;
-    std::vector<SDL_Texture*> spareTiles_;
-    std::vector<std::uint8_t> tilePixels_;
+    using TileMap = std::unordered_map<TileKey, Tile, TileKeyHash>;
+    /// Tiles drawn this frame or the last; older ones go, with their map entries, to `spareTiles_` at
+    /// `Present`.
+    TileMap tiles_;
+    std::vector<TileMap::node_type> spareTiles_;
 };
 
 }  // namespace engine::sdl
