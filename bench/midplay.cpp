@@ -36,9 +36,10 @@ constexpr int kLiveSteps = 20;
 
 // Out of line so that a profiler can count the timed frames alone:
 // valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedFrame*' earflip_bench_midplay
-// (or '*TimedBareStep*' for the bare steps)
-[[gnu::noinline]] void TimedFrame(benchsupport::MidPlay& game) { game.Frame(); }
-[[gnu::noinline]] void TimedBareStep(b2World& world) { world.Step(engine::PhysicsWorld::kFixedDeltaTime, 8, 3); }
+// (or '*TimedBareStep*' for the bare steps, '*TimedLiveStep*' for the live world's steps in a row)
+[[gnu::noipa]] void TimedFrame(benchsupport::MidPlay& game) { game.Frame(); }
+[[gnu::noipa]] void TimedBareStep(b2World& world) { world.Step(engine::PhysicsWorld::kFixedDeltaTime, 8, 3); }
+[[gnu::noipa]] void TimedLiveStep(b2World& world) { world.Step(engine::PhysicsWorld::kFixedDeltaTime, 8, 3); }
 
 }  // namespace
 
@@ -91,7 +92,7 @@ int main() {
     std::vector<double> liveSteps;
     for (int s = 0; s < kLiveSteps; ++s) {
         const Clock::time_point start = Clock::now();
-        TimedBareStep(physics.native());
+        TimedLiveStep(physics.native());
         liveSteps.push_back(MicrosecondsSince(start));
     }
     std::printf("bare world: %d bodies, %d joints; %.1f eggs on average at the copies\n", bodies, joints,
