@@ -9,8 +9,9 @@
 // velocity and 3 position iterations): side by side, so that both run with what the other left in the
 // caches, as a step inside a frame does. The copy's first 10 steps in a row, taken before that, are
 // timed too and printed as the warm figure: the same world stepped with nothing else running between.
-// Two more figures place the gap: Box2D's own timing of the step inside each one-step frame, and, at
-// the end, the live world stepped 20 times in a row outside any frame.
+// More figures place the gap: Box2D's own timing of the step inside each one-step frame (also split by
+// whether the ears were swinging), and, at the end, the live world stepped 20 times in a row outside
+// any frame.
 //
 //   build/release/bench/earflip_bench_midplay
 
@@ -18,6 +19,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -41,6 +43,15 @@ constexpr int kLiveSteps = 20;
 [[gnu::noipa]] void TimedBareStep(b2World& world) { world.Step(engine::PhysicsWorld::kFixedDeltaTime, 8, 3); }
 [[gnu::noipa]] void TimedLiveStep(b2World& world) { world.Step(engine::PhysicsWorld::kFixedDeltaTime, 8, 3); }
 
+// Whether any revolute joint turns faster than 1 rad/s: the ears swing in a kick and fall back after it.
+bool AnyHingeTurning(b2World& world) {
+    for (b2Joint* joint = world.GetJointList(); joint; joint = joint->GetNext()) {
+        if (joint->GetType() != e_revoluteJoint) continue;
+        if (std::fabs(static_cast<b2RevoluteJoint*>(joint)->GetJointSpeed()) > 1.0f) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main() {
@@ -57,6 +68,8 @@ int main() {
     int eggsSum = 0;
     std::vector<double> warmBareSteps;
     std::vector<double> stepsInFrames;
+    std::vector<double> stepsWhileTurning;
+    std::vector<double> stepsWhileStill;
     std::unique_ptr<BareWorld> bare;
     for (int i = 0; i < kTimedFrames; ++i) {
         if (i % kCopyEvery == 0) {
@@ -82,8 +95,11 @@ int main() {
         frames.push_back(us);
         if (physics.stepsLastFrame() == 1) {
             frameWithOneStep.push_back(us);
-            // Box2D times its own steps (to the microsecond): the step inside this frame.
-            stepsInFrames.push_back(physics.native().GetProfile().step * 1000.0);
+            // Box2D times its own steps (to the microsecond): the step inside this frame, also split by
+            // whether a hinge (an ear kicking or falling back) was turning at its end.
+            const double step = physics.native().GetProfile().step * 1000.0;
+            stepsInFrames.push_back(step);
+            (AnyHingeTurning(physics.native()) ? stepsWhileTurning : stepsWhileStill).push_back(step);
         }
     }
     // Last, the live world itself stepped in a row outside any frame (the game is not run again, so the
@@ -108,6 +124,9 @@ int main() {
     Result("midplay_bare_step_warm_us", warm, "us");
     Result("midplay_ratio_warm", warm > 0.0 ? frame / warm : 0.0, "x");
     Result("midplay_step_in_frame_us", Median(stepsInFrames), "us");
+    std::printf("one-step frames with a hinge turning: %zu of %zu\n", stepsWhileTurning.size(), stepsInFrames.size());
+    Result("midplay_step_in_frame_turning_us", Median(stepsWhileTurning), "us");
+    Result("midplay_step_in_frame_still_us", Median(stepsWhileStill), "us");
     Result("midplay_live_step_warm_us", Median(liveSteps), "us");
     return 0;
 }
