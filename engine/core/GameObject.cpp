@@ -7,6 +7,15 @@
 #include <algorithm>
 
 namespace engine {
+namespace {
+
+// The tag is compared first: most objects carry another tag, and whether an object is active walks up
+// its parents.
+bool IsLiveWithTag(const GameObject& object, std::string_view tag) {
+    return object.tag() == tag && !object.IsBeingDestroyed() && object.activeInHierarchy();
+}
+
+}  // namespace
 
 GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {
     auto transform = std::make_unique<Transform>();
@@ -90,7 +99,8 @@ GameObject* GameObject::Find(std::string_view name) {
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     GameObject* found = nullptr;
-    ForEachTagged(tag, [&](GameObject& object) {
+    detail::ForEachObject([&](GameObject& object) {
+        if (!IsLiveWithTag(object, tag)) return true;
         found = &object;
         return false;
     });
@@ -105,25 +115,10 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 
 void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
     out.clear();
-    ForEachTagged(tag, [&](GameObject& object) {
-        out.push_back(&object);
+    detail::ForEachObject([&](GameObject& object) {
+        if (IsLiveWithTag(object, tag)) out.push_back(&object);
         return true;
     });
-}
-
-template <class Visit>
-void GameObject::ForEachTagged(std::string_view tag, Visit&& visit) {
-    // The tag is compared before the object's liveness: most objects carry another tag, and whether an
-    // object is active walks up its parents.
-    Runtime& runtime = Runtime::Current();
-    for (Scene* scene : {&runtime.activeScene(), &runtime.carriedScene()}) {
-        const auto& objects = scene->objects();
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            GameObject& object = *objects[i];
-            if (object.tag_ != tag || object.IsBeingDestroyed() || !object.activeInHierarchy()) continue;
-            if (!visit(object)) return;
-        }
-    }
 }
 
 namespace detail {

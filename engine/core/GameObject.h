@@ -89,11 +89,6 @@ public:
     static void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
 
 private:
-    /// Calls `visit` with each live object tagged `tag`, in the order of `FindGameObjectsWithTag`, until
-    /// it returns false.
-    template <class Visit>
-    static void ForEachTagged(std::string_view tag, Visit&& visit);
-
     friend class Runtime;
     friend class Scene;
     friend class Transform;

@@ -211,17 +211,26 @@ void DestroyObjectsWithTag(std::string_view tag);
 inline void DontDestroyOnLoad(GameObject& object) { Runtime::Current().DontDestroyOnLoad(object); }
 
 namespace detail {
+/// Calls `visit` with every object, dying and inactive ones included (active scene first, then carried
+/// objects), until it returns false.
 template <class Visit>
-void ForEachLiveObject(Visit&& visit) {
+void ForEachObject(Visit&& visit) {
     Runtime& runtime = Runtime::Current();
     for (Scene* scene : {&runtime.activeScene(), &runtime.carriedScene()}) {
         const auto& objects = scene->objects();
         for (std::size_t i = 0; i < objects.size(); ++i) {
-            GameObject& object = *objects[i];
-            if (object.IsBeingDestroyed() || !object.activeInHierarchy()) continue;
-            if (!visit(object)) return;
+            if (!visit(*objects[i])) return;
         }
     }
+}
+
+/// `ForEachObject` over the live objects: active and not marked for destruction.
+template <class Visit>
+void ForEachLiveObject(Visit&& visit) {
+    ForEachObject([&](GameObject& object) {
+        if (object.IsBeingDestroyed() || !object.activeInHierarchy()) return true;
+        return visit(object);
+    });
 }
 }  // namespace detail
 

@@ -26,13 +26,13 @@ void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
 
 }  // namespace
 
-const Affine& Transform::World() const {
+const Affine& Transform::localToWorld() const {
     if (worldEpoch_ == gPlacementEpoch) return world_;
     if (!localValid_) {
         local_ = Affine::Local(localPosition_, localRotationZ_, localScale_);
         localValid_ = true;
     }
-    world_ = parent_ ? parent_->World().Then(local_) : local_;
+    world_ = parent_ ? parent_->localToWorld().Then(local_) : local_;
     worldEpoch_ = gPlacementEpoch;
     return world_;
 }
@@ -58,10 +58,10 @@ void Transform::SetLocalScale(Vec3 scale) {
     Changed();
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->World().Apply(localPosition_) : localPosition_; }
+Vec3 Transform::position() const { return parent_ ? parent_->localToWorld().Apply(localPosition_) : localPosition_; }
 
 void Transform::SetPosition(Vec3 position) {
-    SetLocalPosition(parent_ ? parent_->World().ApplyInverse(position) : position);
+    SetLocalPosition(parent_ ? parent_->localToWorld().ApplyInverse(position) : position);
 }
 
 float Transform::rotationZ() const {
@@ -80,9 +80,9 @@ Vec3 Transform::lossyScale() const {
     return scale;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return World().Apply(local); }
+Vec3 Transform::TransformPoint(Vec3 local) const { return localToWorld().Apply(local); }
 
-Vec3 Transform::InverseTransformPoint(Vec3 world) const { return World().ApplyInverse(world); }
+Vec3 Transform::InverseTransformPoint(Vec3 world) const { return localToWorld().ApplyInverse(world); }
 
 Vec3 Transform::TransformDirection(Vec3 local) const {
     float radians = rotationZ() * Mathf::kDeg2Rad;

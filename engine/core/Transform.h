@@ -61,8 +61,9 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     bool IsChildOf(const Transform& other) const;
 
-    /// The local-to-world matrix (see `detail::Affine`), remembered like the other world values.
-    const detail::Affine& localToWorld() const { return World(); }
+    /// The local-to-world matrix (see `detail::Affine`), worked out again only when a transform changed
+    /// since.
+    const detail::Affine& localToWorld() const;
 
     /// Counts every change of this transform's local values; physics and renderers compare it to notice
     /// moves made by code.
@@ -74,8 +75,6 @@ private:
     friend class Scene;
 
     void DetachFromParent();
-    /// The local-to-world matrix, worked out again only when a transform changed since.
-    const detail::Affine& World() const;
     /// Marks a change of the local values or the parent.
     void Changed();
 

@@ -42,22 +42,18 @@ const RectTransform::Layout& RectTransform::CurrentLayout() const {
     // those two answers are kept across walks until it changes.
     if (shapeEpoch_ != detail::StructureEpoch()) {
         Canvas* canvas = GetComponent<Canvas>();
-        shape_.rootCanvas = canvas && canvas->isRootCanvas() ? canvas : nullptr;
+        layout_.rootCanvas = canvas && canvas->isRootCanvas() ? canvas : nullptr;
         Transform* parentTransform = transform().parent();
-        shape_.parent = parentTransform ? parentTransform->GetComponent<RectTransform>() : nullptr;
+        layout_.parent = parentTransform ? parentTransform->GetComponent<RectTransform>() : nullptr;
         shapeEpoch_ = detail::StructureEpoch();
     }
-    Layout fresh;
-    fresh.rootCanvas = shape_.rootCanvas;
-    fresh.parent = shape_.parent;
-    if (fresh.rootCanvas) {
-        fresh.size = fresh.rootCanvas->size();
+    if (layout_.rootCanvas) {
+        layout_.size = layout_.rootCanvas->size();
     } else {
-        const Vec2 parentSize = fresh.parent ? fresh.parent->size() : Vec2{};
-        fresh.size = {parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-                      parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+        const Vec2 parentSize = layout_.parent ? layout_.parent->size() : Vec2{};
+        layout_.size = {parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+                        parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
     }
-    layout_ = fresh;
     layoutPass_ = pass;
     return layout_;
 }

@@ -92,11 +92,7 @@ private:
     bool synced_ = false;
     mutable Layout layout_;
     mutable std::uint64_t layoutPass_ = 0;
-    struct Shape {
-        RectTransform* parent = nullptr;
-        Canvas* rootCanvas = nullptr;
-    };
-    mutable Shape shape_;
+    // The parent and root canvas in `layout_` stand until a tree's shape changes (see CurrentLayout).
     mutable std::uint64_t shapeEpoch_ = 0;
 };
 

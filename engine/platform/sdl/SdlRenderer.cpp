@@ -647,15 +647,14 @@ const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const Til
         int x1 = 0;
         float fx = 0.0f;
     };
+    // Where the centre of output pixel `index` (of `size` along an axis) samples the texture.
+    const auto source = [](float region, int index, int size, bool mirror, float step, float max) {
+        return std::clamp(region + (static_cast<float>(mirror ? size - 1 - index : index) + 0.5f) * step - 0.5f, 0.0f,
+                          max);
+    };
     Column sourceColumns[kTile];
     for (int x = 0; x < columns; ++x) {
-        const float sx = std::clamp(
-            regionX +
-                (static_cast<float>(key.mirrorX ? key.toWidth - 1 - (key.column * kTile + x) : key.column * kTile + x) +
-                 0.5f) *
-                    stepX -
-                0.5f,
-            0.0f, maxX);
+        const float sx = source(regionX, key.column * kTile + x, key.toWidth, key.mirrorX, stepX, maxX);
         const int x0 = static_cast<int>(sx);
         sourceColumns[x] = {x0, std::min(x0 + 1, width - 1), sx - static_cast<float>(x0)};
     }
@@ -687,13 +686,7 @@ const SdlRenderer::Tile* SdlRenderer::FindTile(const Texture& texture, const Til
     float tints[kTile * 4];
     for (int i = 0; i < columns * 4; ++i) tints[i] = tint[i % 4];
     for (int y = 0; y < rows; ++y) {
-        const float sy = std::clamp(
-            regionY +
-                (static_cast<float>(key.mirrorY ? key.toHeight - 1 - (key.row * kTile + y) : key.row * kTile + y) +
-                 0.5f) *
-                    stepY -
-                0.5f,
-            0.0f, maxY);
+        const float sy = source(regionY, key.row * kTile + y, key.toHeight, key.mirrorY, stepY, maxY);
         const int y0 = static_cast<int>(sy);
         const int y1 = std::min(y0 + 1, height - 1);
         const float fy = sy - static_cast<float>(y0);
