@@ -29,6 +29,10 @@
 namespace engine {
 namespace {
 
+// How long the end of a run waits for the cloud's last writes before the scene is torn down (the cloud's
+// own shutdown still lets whatever is left run to its end).
+constexpr std::chrono::milliseconds kCloudGrace{2000};
+
 // Ctrl+C or a polite kill ends the loop after the frame, so the store is still saved on the way out.
 extern "C" void OnStopSignal(int) { Application::Quit(); }
 
@@ -94,6 +98,12 @@ Engine::~Engine() {
 bool Engine::Finish() {
     if (finished_) return saved_;
     finished_ = true;
+    // The last frames may have started cloud writes whose outcome a sequence waits to log: they get a short
+    // while to complete, and the sequences one more look, before the scene goes.
+    if (runtime_ && cloud_) {
+        cloud_->WaitForIdle(kCloudGrace);
+        runtime_->SettleSequences();
+    }
     // The scene's textures go before the renderer that holds their copies, the renderer before its window.
     runtime_.reset();
     renderer_.reset();

@@ -79,6 +79,8 @@ Kelvane::~Kelvane() {
 
 void Kelvane::WaitForIdle() { core_->WaitForIdle(); }
 
+bool Kelvane::WaitForIdle(std::chrono::milliseconds limit) { return core_->WaitForIdle(limit); }
+
 Backend& Kelvane::backend() { return core_->backend(); }
 
 Kelvane& Kelvane::Current() {

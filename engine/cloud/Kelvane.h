@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ public:
 
     /// Blocks until every operation started so far has completed (tests, shutdown).
     void WaitForIdle();
+    /// The same, giving up after `limit`: true when everything started so far has completed.
+    bool WaitForIdle(std::chrono::milliseconds limit);
     Backend& backend();
     const std::shared_ptr<detail::CloudCore>& core() const { return core_; }
 

@@ -110,6 +110,11 @@ void Runtime::RunSystems(Hook&& hook) {
     for (System* system : hookOrder_) hook(*system);
 }
 
+void Runtime::SettleSequences() {
+    ++passSerial_;
+    RunSequencePass(false);
+}
+
 void Runtime::RunSequencePass(bool endOfFrame) { sequences_.RunPass({frameCount_, time_, passSerial_}, endOfFrame); }
 
 void Runtime::OnComponentAdded(Component& component) {

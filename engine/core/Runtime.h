@@ -47,6 +47,10 @@ public:
     /// One frame: input, physics and its callbacks, `Start`s, `Update`s, sequences, tweens,
     /// `LateUpdate`s, `FinalUpdate`s, render, end-of-frame sequences, deferred destruction, a pending scene load.
     void RunFrame(float deltaTime);
+    /// One pass over the sequences with no time passing and no frame counted: a sequence waiting on a
+    /// condition that has come true takes its next step; one waiting for time or a frame stays put. For the
+    /// end of a run, after the work its last frames started has completed.
+    void SettleSequences();
 
     const std::filesystem::path& assetRoot() const { return assetRoot_; }
     /// The absolute file for an asset path relative to the asset root ("Prefabs/Egg.prefab.json").

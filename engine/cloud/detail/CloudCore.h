@@ -6,6 +6,7 @@
 #include "engine/cloud/detail/Worker.h"
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -64,6 +65,7 @@ public:
     /// Tells the backend to give up what it waits for, lets the queued work finish, stops the worker.
     void Shutdown();
     void WaitForIdle() { worker_.WaitForIdle(); }
+    bool WaitForIdle(std::chrono::milliseconds limit) { return worker_.WaitForIdle(limit); }
 
     /// Replaces how the backend will be made. False, and nothing changes, once it has been made.
     bool SetBackendMaker(BackendMaker makeBackend);

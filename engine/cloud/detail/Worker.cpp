@@ -21,6 +21,11 @@ void Worker::WaitForIdle() {
     idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }
 
+bool Worker::WaitForIdle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, limit, [this] { return jobs_.empty() && !busy_; });
+}
+
 void Worker::Stop() {
     {
         std::lock_guard lock(mutex_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -21,6 +22,8 @@ public:
     bool Post(std::function<void()> job);
     /// Blocks until every job posted so far has run.
     void WaitForIdle();
+    /// The same, giving up after `limit`: true when every job posted so far has run.
+    bool WaitForIdle(std::chrono::milliseconds limit);
     /// Refuses new jobs, lets the queued ones run to their end, and joins the thread. Idempotent.
     void Stop();
 

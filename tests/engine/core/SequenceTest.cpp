@@ -153,6 +153,31 @@ TEST_F(Sequences, WaitUntilAndEndOfFrame) {
     EXPECT_EQ(s.marks, (std::vector<std::string>{"late@1", "end@1", "late@2", "until@3", "late@3"}));
 }
 
+// The end of a run settles its sequences: only a wait whose condition has come true is over; time, frames and
+// the end of the frame stand still.
+TEST_F(Sequences, SettlingResumesOnlyMetConditionsAndCountsNoFrame) {
+    Stepper& s = MakeStepper(0.1f);
+    bool met = false;
+    bool unmet = false;
+    s.StartSequence(s.Until(&met));
+    s.StartSequence(s.Until(&unmet));
+    s.StartSequence(s.WaitSeconds(0.2f));
+    s.StartSequence(s.AtEndOfFrame());
+    s.StartSequence(s.EveryFrame());
+    world.Step(1);
+    s.StartSequence(s.AtEndOfFrame());
+    met = true;
+    world.runtime().SettleSequences();
+    EXPECT_EQ(engine::Time::frameCount(), 1);
+    EXPECT_EQ(s.marks, (std::vector<std::string>{"before@0", "late@1", "end@1", "until@1"}));
+    EXPECT_EQ(s.frames, (std::vector<std::int64_t>{0, 1}));
+    world.Step(1);
+    EXPECT_EQ(s.marks,
+              (std::vector<std::string>{"before@0", "late@1", "end@1", "until@1", "after@2", "late@2", "end@2"}))
+        << "the wait for time and the unmet condition go on as before";
+    EXPECT_EQ(s.frames, (std::vector<std::int64_t>{0, 1, 2}));
+}
+
 TEST_F(Sequences, DeactivationStopsSequencesForGood) {
     Stepper& s = MakeStepper(0.1f);
     s.StartSequence(s.EveryFrame());

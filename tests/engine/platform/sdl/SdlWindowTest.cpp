@@ -103,7 +103,7 @@ TEST_F(SdlWindowEvents, TheScreenIsTheWindowsDrawableSizeAfterEveryToggleAndResi
     const SDL_Event toggles[] = {KeyDown(SDLK_F11), KeyDown(SDLK_RETURN, KMOD_LALT), KeyDown(SDLK_KP_ENTER, KMOD_RALT)};
     for (int round = 0; round < 3; ++round) {
         for (const SDL_Event& toggle : toggles) {
-            SCOPED_TRACE(testing::Message() << "round " << round << ", key " << toggle.key.keysym.sym);
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", key " << toggle.key.keysym.sym);
             SDL_Event event = toggle;
             ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
             PumpEvents();
