@@ -27,7 +27,12 @@ namespace engine {
 /// written back unchanged: HasKey() is true for them, every getter returns its default, and a setter
 /// or DeleteKey() replaces or removes them like any entry.
 ///
-/// Damage: a file that cannot be read or is not exactly of the form above is never overwritten in
+/// Unreadable: a file that is there but cannot be read (no permission, an I/O error: anything but a
+/// missing file) is not damage, since its contents were never seen. It stays as it is, under its name; an
+/// error line starting "[Keepbox] " names the file and the system's reason, the store starts empty,
+/// ReadFault() says why, and Save() refuses to write over it for the life of the store.
+///
+/// Damage: a file whose contents are not exactly of the form above is never overwritten in
 /// place. It is renamed to `keepbox.json.corrupt-<UTC time, YYYYMMDDTHHMMSSZ>` (with "-2", "-3"... when
 /// that name exists), an error line starting "[Keepbox] " names the file and the fault, and the store
 /// starts empty. If even the rename fails, Save() refuses to write until it succeeds.
@@ -89,6 +94,10 @@ public:
     /// still writes only this store's own file (nothing, for an in-memory store).
     bool LoadReadOnly(const std::filesystem::path& file, std::string& fault, std::vector<std::string>& leftOut);
 
+    /// Why the file that is there could not be read when the store was made ("cannot be read
+    /// (Permission denied)"); empty when it was read, missing or damaged. While set, Save() fails.
+    const std::string& ReadFault() const { return readFault; }
+
     /// `<dataDir>/keepbox.json`, empty for an in-memory store.
     const std::filesystem::path& FilePath() const { return filePath; }
 
@@ -128,6 +137,8 @@ private:
     // What was wrong with a damaged file that could not be moved aside; while set, Save() tries the
     // move again first, since saving over the file would destroy it.
     std::string damageInPlace;
+    // What kept a file that is there from being read at all; while set, Save() never writes.
+    std::string readFault;
 };
 
 }  // namespace engine
