@@ -155,9 +155,10 @@ bool Keepbox::LoadReadOnly(const std::filesystem::path& file, std::string& fault
     entries.clear();
     nextOrder = 0;
     leftOut.clear();
+    readFault.clear();
     std::string text;
     if (!JsonReader::ReadText(file, JsonReader::kMaxBytes, text)) {
-        fault = "cannot be read (" + ErrnoText(errno) + ")";
+        fault = readFault = "cannot be read (" + ErrnoText(errno) + ")";
         return false;
     }
     if (!Parse(text, fault, leftOut)) {

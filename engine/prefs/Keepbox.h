@@ -89,13 +89,15 @@ public:
 
     /// For tools that look at a player's data: replaces the entries with those of `file`, which is read
     /// and never changed, moved or copied, whatever it holds. False, the store left empty, with `fault`
-    /// set to the fault a load would report ("is not valid JSON (...)") when the file cannot be used;
-    /// true otherwise, with the keys of the entries left out for their nesting in `leftOut`. Save()
-    /// still writes only this store's own file (nothing, for an in-memory store).
+    /// set to the fault a load would report ("is not valid JSON (...)") when the file cannot be used, and
+    /// ReadFault() set too when it could not be read at all (its contents were never seen); true
+    /// otherwise, with the keys of the entries left out for their nesting in `leftOut`. Save() still
+    /// writes only this store's own file (nothing, for an in-memory store).
     bool LoadReadOnly(const std::filesystem::path& file, std::string& fault, std::vector<std::string>& leftOut);
 
-    /// Why the file that is there could not be read when the store was made ("cannot be read
-    /// (Permission denied)"); empty when it was read, missing or damaged. While set, Save() fails.
+    /// Why the file that is there could not be read when the store was made, or by the last
+    /// LoadReadOnly() ("cannot be read (Permission denied)"); empty when it was read, missing or
+    /// damaged. While set, Save() fails.
     const std::string& ReadFault() const { return readFault; }
 
     /// `<dataDir>/keepbox.json`, empty for an in-memory store.
