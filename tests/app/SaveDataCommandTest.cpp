@@ -263,8 +263,9 @@ TEST_F(SaveDataTool, ASaveThatCannotBeReadIsReportedWithItsReasonNotAsDamage) {
         const Result denied = Run({"--data-dir", Data(), "--out", file, "langID:Int"});
         const std::string expected = "earflip-savedata: " + (data / "keepbox.json").string() + " cannot be read (" +
                                      std::strerror(EACCES) + ")\n";
-        std::fputs(denied.err.c_str(), stderr);
-        testsupport::ExitChild(denied.code == SaveDataCommand::kFailed && denied.err == expected ? 0 : 1);
+        const bool reported = denied.code == SaveDataCommand::kFailed && denied.err == expected;
+        if (!reported) std::fputs(denied.err.c_str(), stderr);
+        testsupport::ExitChild(reported ? 0 : 1);
     });
     EXPECT_TRUE(end.Clean()) << end.Describe() << " (the child's stderr shows the message)";
     EXPECT_FALSE(std::filesystem::exists(file));
