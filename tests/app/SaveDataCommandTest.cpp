@@ -216,6 +216,13 @@ TEST_F(SaveDataTool, FailsClearlyWithoutDataKeyManagerOrDecodableEntries) {
     EXPECT_NE(undecodable.err.find("\"langID\""), std::string::npos) << undecodable.err;
     EXPECT_FALSE(std::filesystem::exists(file));
 
+    // An entry of a kind a later build wrote has no text this build could give.
+    WriteFile(data / "keepbox.json", R"({"version":1,"entries":{"future":{"type":"vector9","value":[1]}}})");
+    Result unknown = Run({"--data-dir", Data(), "--out", file, "future:Int"});
+    EXPECT_EQ(unknown.code, SaveDataCommand::kFailed);
+    EXPECT_NE(unknown.err.find("\"future\" is of a kind this build does not know"), std::string::npos) << unknown.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+
     WriteFile(out / "Empty.scene.json", R"({"name": "Empty", "objects": []})");
     Result noManager =
         Run({"--data-dir", Data(), "--scene", (out / "Empty.scene.json").string(), "--out", file, "time:Float"});
