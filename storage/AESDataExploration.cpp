@@ -4,6 +4,7 @@
 #include "engine/core/Culture.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/Keepbox.h"
 #include "engine/scene/Registry.h"
 
 #include "storage/AESHelper.h"
@@ -91,14 +92,49 @@ bool AESDataExploration::SaveEncryptedData() {
                     json ? FileExtension::Json : FileExtension::Txt);
 }
 
-bool AESDataExploration::ExportTo(const std::filesystem::path& filePath, FileExtension format) const {
+bool AESDataExploration::ExportTo(const std::filesystem::path& filePath, FileExtension format,
+                                  std::vector<std::string>* absentKeys) const {
     // Every value is read before anything is written: a value that fails leaves no half export behind.
     std::vector<ExportedValue> pairs;
     pairs.reserve(keyValueList.size());
+    std::vector<std::string> absent;
     for (const KeyValuePair& entry : keyValueList) {
-        pairs.push_back({entry.key, entry.dataType, GetEncryptedValueBasedOnType(entry.key, entry.dataType)});
+        pairs.push_back(Exported(entry));
+        if (pairs.back().absent) absent.push_back(entry.key);
     }
+    if (!absent.empty()) {
+        std::string names;
+        for (const std::string& key : absent) names += (names.empty() ? "" : ", ") + key;
+        engine::Log::Warning("[AESDataExploration] not stored, so exported as absent: " + names);
+    }
+    if (absentKeys) *absentKeys = std::move(absent);
     return format == FileExtension::Json ? SaveToJson(filePath, pairs) : SaveToTxt(filePath, pairs);
+}
+
+AESDataExploration::ExportedValue AESDataExploration::Exported(const KeyValuePair& entry) const {
+    using EntryType = engine::Keepbox::EntryType;
+    const engine::Keepbox& store = engine::Keepbox::Current();
+    const std::optional<EntryType> stored = store.TypeOf(entry.key);
+    // An unsupported type gives no text, whatever is stored.
+    if (DataTypeName(entry.dataType).empty() || stored == EntryType::String) {
+        return {entry.key, entry.dataType, GetEncryptedValueBasedOnType(entry.key, entry.dataType)};
+    }
+    if (!stored) return {entry.key, entry.dataType, std::nullopt, true};
+    // A number entry was written as it is, never through the cipher (the first-run flags, the mute
+    // choice, a bool stored with encryption off): its text is the number, a Bool whether it is 1, as
+    // the store reads a plain bool.
+    if (stored == EntryType::Int) {
+        const std::int32_t value = store.GetInt(entry.key);
+        return {entry.key, entry.dataType,
+                entry.dataType == DataType::Bool ? engine::ToText(value == 1) : engine::Culture::FormatInt(value)};
+    }
+    if (stored == EntryType::Float) {
+        const float value = store.GetFloat(entry.key);
+        return {entry.key, entry.dataType,
+                entry.dataType == DataType::Bool ? engine::ToText(value == 1.0f) : engine::Culture::FormatFloat(value)};
+    }
+    throw std::runtime_error("[AESDataExploration] the entry \"" + entry.key +
+                             "\" is of a kind this build does not know and cannot be exported");
 }
 
 std::optional<std::string> AESDataExploration::GetEncryptedValueBasedOnType(const std::string& key,
@@ -143,6 +179,7 @@ bool AESDataExploration::SaveToJson(const std::filesystem::path& filePath,
             element["dataType"] = std::string(typeName);
         }
         element["value"] = pair.text ? detail::OrderedJson(*pair.text) : detail::OrderedJson(nullptr);
+        if (pair.absent) element["absent"] = true;
         list.push_back(std::move(element));
     }
     detail::OrderedJson document = detail::OrderedJson::object();
@@ -160,7 +197,11 @@ bool AESDataExploration::SaveToTxt(const std::filesystem::path& filePath,
                                    const std::vector<ExportedValue>& pairs) const {
     std::string text;
     for (const ExportedValue& pair : pairs) {
-        text += "キー: " + pair.key + ", 保存された値: " + pair.text.value_or("") + "\n";
+        if (pair.absent) {
+            text += "キー: " + pair.key + ", 保存されていません\n";
+        } else {
+            text += "キー: " + pair.key + ", 保存された値: " + pair.text.value_or("") + "\n";
+        }
     }
     std::string error;
     if (!engine::WriteFileAtomically(filePath, text, error)) {

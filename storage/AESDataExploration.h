@@ -27,10 +27,15 @@ enum class FileExtension { Txt = 0, Json = 1 };
 /// or "False", List the compact JSON `{"list":[...]}` with every element as a JSON string (an element
 /// that is not a string, such as a high-score record, as its compact JSON text), Vector2/Vector3
 /// "(1.00, 2.50)" with two decimals in the invariant culture, Dictionary the compact JSON
-/// `{"keys":[...],"values":[...]}`. An absent key exports its getter's default.
+/// `{"keys":[...],"values":[...]}`. A number entry written without the cipher (the first-run flags, the
+/// mute choice) is exported as it is stored: its number, or for Bool "True" when it is 1 and "False"
+/// otherwise. A key with no entry is exported as absent (below) and named in a warning line, not as
+/// its getter's default, which would look like a stored value; an entry of a kind this build does not
+/// know stops the export like one that does not decode.
 ///
-/// Files: TXT holds one line "キー: <key>, 保存された値: <value>" per pair; JSON one compact object
-/// `{"list":[{"key":"...","dataType":"Int","value":"..."},...]}` (value null for an unsupported type).
+/// Files: TXT holds one line "キー: <key>, 保存された値: <value>" per pair, "キー: <key>, 保存されていません"
+/// for an absent key; JSON one compact object `{"list":[{"key":"...","dataType":"Int","value":"..."},...]}`
+/// (value null for an unsupported type; `"value":null,"absent":true` for an absent key).
 /// Both are UTF-8 and replace an existing file only once the new one is complete.
 class AESDataExploration : public engine::Component {
 public:
@@ -57,8 +62,10 @@ public:
     /// (logged), true once it is written.
     bool SaveEncryptedData();
     /// The export into `filePath` as `format`, the folder already existing: what SaveEncryptedData does
-    /// once it has its path. Same errors and result.
-    bool ExportTo(const std::filesystem::path& filePath, FileExtension format) const;
+    /// once it has its path. Same errors and result; the keys exported as absent, in list order, go to
+    /// `absentKeys` when given.
+    bool ExportTo(const std::filesystem::path& filePath, FileExtension format,
+                  std::vector<std::string>* absentKeys = nullptr) const;
 
     /// The name of a type as scene files and the tool write it ("Vector2"), and back.
     static std::string_view DataTypeName(DataType type);
@@ -70,8 +77,11 @@ private:
     struct ExportedValue {
         std::string key;
         DataType dataType;
-        std::optional<std::string> text;  // nullopt: the type is not supported
+        std::optional<std::string> text;  // nullopt: the type is not supported, or the key is absent
+        bool absent = false;              // no entry under the key
     };
+
+    ExportedValue Exported(const KeyValuePair& entry) const;
 
     std::optional<std::string> GetEncryptedValueBasedOnType(const std::string& key, DataType dataType) const;
     bool SaveToJson(const std::filesystem::path& filePath, const std::vector<ExportedValue>& pairs) const;

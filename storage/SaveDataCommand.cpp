@@ -155,7 +155,9 @@ const char* SaveDataCommand::Usage() {
            "  --out FILE     the export file, outside the data folder; its folder is created when missing\n"
            "  --format F     json or txt (default: txt for a .txt FILE, json otherwise)\n"
            "  KEY:Type       a key and the type it is read as: Int, Float, String, Bool, List,\n"
-           "                 Vector2, Vector3 or Dictionary, e.g. langID:Int HighScore_Normal:List\n";
+           "                 Vector2, Vector3 or Dictionary, e.g. langID:Int HighScore_Normal:List\n"
+           "  Exit codes: 0 every key exported; 1 the export failed; 2 bad usage;\n"
+           "  3 written, but some keys are not stored (named on stderr, marked absent in FILE)\n";
 }
 
 int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -185,7 +187,9 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
         return kBadArguments;
     }
     std::error_code ec;
-    if (!fs::is_regular_file(stored, ec)) return fail("no saved data: " + stored.string() + " does not exist");
+    if (!fs::exists(stored, ec)) {
+        return fail("no saved data: " + stored.string() + " does not exist");
+    }
 
     // The player's file is read into memory and never written, moved or copied: no copy of a save can
     // outlive the tool, even a crashed one, and a damaged file is reported, not moved aside.
@@ -193,6 +197,8 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
     std::string fault;
     std::vector<std::string> leftOut;
     if (!store.LoadReadOnly(stored, fault, leftOut)) {
+        // A file that could not be read at all says nothing of its contents: it is not called damaged.
+        if (!store.ReadFault().empty()) return fail(stored.string() + " " + fault);
         return fail(stored.string() + " " + fault + ": it is damaged or of another version and cannot be read");
     }
     for (const std::string& key : leftOut) {
@@ -218,14 +224,20 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
 
     auto& exploration = engine::GameObject::Create(kToolName).AddComponent<AESDataExploration>();
     exploration.keyValueList = parsed->pairs;
+    std::vector<std::string> absent;
     try {
-        if (!exploration.ExportTo(outFile, format)) return fail("cannot write " + outFile.string());
+        if (!exploration.ExportTo(outFile, format, &absent)) return fail("cannot write " + outFile.string());
     } catch (const std::exception& exception) {
         return fail(std::string("the export stopped: ") + exception.what());
     }
     out << "wrote " << parsed->pairs.size() << (parsed->pairs.size() == 1 ? " value" : " values") << " to "
         << outFile.string() << "\n";
-    return kDone;
+    if (absent.empty()) return kDone;
+    std::string names;
+    for (const std::string& key : absent) names += (names.empty() ? "" : ", ") + key;
+    err << kToolName << ": " << stored.string() << " has no readable entry for: " << names << " (marked absent in "
+        << outFile.string() << ")\n";
+    return kSomeAbsent;
 }
 
 }  // namespace game

@@ -19,6 +19,8 @@ namespace game {
 /// The data folder is never changed: FILE may not lie in it, and the tool reads keepbox.json into memory
 /// without copying it anywhere, so a file this build cannot read is reported, not moved aside as the game
 /// would. An entry the game would leave out for its nesting is named on `err` and exports as absent.
+/// An entry the game keeps without the cipher (such as "muted" or "hasSeenOP") is exported as it is
+/// stored.
 class SaveDataCommand {
 public:
     static constexpr int kDone = 0;
@@ -29,6 +31,9 @@ public:
     /// links, "." and "..") to the data folder or anything in it: that would overwrite the game's own
     /// data with the export, whatever the state of the files.
     static constexpr int kBadArguments = 2;
+    /// The export was written, but some of the keys have no entry in the store: they are named on `err`
+    /// and marked absent in the file, so that a missing value is never taken for a stored default.
+    static constexpr int kSomeAbsent = 3;
 
     /// Runs the tool on `args` (argv without the program name): messages for the user go to `out` (the
     /// result) and `err` (problems); engine log lines go to the engine log as usual. Creates its own

@@ -67,6 +67,11 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     }
     prefs_ = std::make_unique<Keepbox>(dataDir_);
     Keepbox::SetCurrent(prefs_.get());
+    // A save that is there but cannot be read is left alone: the game plays on, keeping nothing.
+    if (!prefs_->ReadFault().empty()) {
+        Fail("the save data " + prefs_->FilePath().string() + " " + prefs_->ReadFault() +
+             "; it is left as it is and nothing is saved this run");
+    }
     cloud_ = std::make_unique<cloud::Kelvane>(cloud::KelvaneOptions{dataDir_, nullptr, options_.cloud});
     cloud::Kelvane::SetCurrent(cloud_.get());
     RuntimeOptions runtimeOptions;
@@ -108,11 +113,14 @@ bool Engine::Finish() {
     runtime_.reset();
     renderer_.reset();
     window_.reset();
+    // The cloud's files that could not be read were left alone, and what the game sent there was lost.
+    for (const std::string& unread : cloud_->UnreadFiles()) Fail("the cloud data " + unread + ", left as it is");
     // After the scene, whose last steps may still start cloud writes; those finish before the worker stops.
     cloud_.reset();
     // Saved last: the scene's OnDestroy steps may still write preferences. The store logs why it failed.
     saved_ = prefs_->Save();
-    if (!saved_) Fail("the save data " + dataDir_ + "/keepbox.json could not be saved");
+    // An unreadable save is already a failure of the run, and its refused saves say nothing new.
+    if (!saved_ && prefs_->ReadFault().empty()) Fail("the save data " + dataDir_ + "/keepbox.json could not be saved");
     return saved_;
 }
 

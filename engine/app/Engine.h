@@ -21,8 +21,9 @@ class SdlWindow;
 /// last writes finish when the game ends), logs, the window, gamepads and sound device (with the M key's
 /// mute, `MuteToggle`), the boot scene and the frame loop.
 ///
-/// A failure the game can live with (a data folder that cannot be created or written, a screenshot that
-/// cannot be saved, a final save that fails) is logged where it happens and the game goes on; it is
+/// A failure the game can live with (a data folder that cannot be created or written, a save file of the
+/// store or the cloud that is there but cannot be read, so that nothing is saved over it, a screenshot
+/// that cannot be saved, a final save that fails) is logged where it happens and the game goes on; it is
 /// also kept in `failures()`, and `Main` then ends with exit code 1 and the reasons on its last line.
 class Engine {
 public:

@@ -41,6 +41,10 @@ public:
     /// Writes `value` at `path` only if the node still holds `expected` (null: absent); Conflict when it
     /// does not, Failed with `error` set when it cannot be done at all.
     virtual Commit CompareAndWrite(const Path& path, const Value& expected, const Value& value, std::string& error) = 0;
+    /// Files of this device's data that are there but could not be read when the backend was made (not
+    /// damage: a permission, an I/O error), one line each: "<file> cannot be read (<the system's
+    /// reason>)". They are left as they are. Fixed once the backend is made.
+    virtual std::vector<std::string> UnreadFiles() const { return {}; }
     /// Called on the main thread when the cloud shuts down, before it waits for the worker: a method that
     /// is blocked waiting for something (a test's held completion, a slow network) must give up soon.
     virtual void Interrupt() {}

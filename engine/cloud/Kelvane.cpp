@@ -1,5 +1,6 @@
 #include "engine/cloud/Kelvane.h"
 
+#include "engine/cloud/Backend.h"
 #include "engine/cloud/detail/CloudCore.h"
 #include "engine/cloud/detail/CouchBackend.h"
 #include "engine/cloud/detail/EmbeddedBackend.h"
@@ -75,6 +76,11 @@ bool Kelvane::ChooseDatabase(const std::string& databaseUrl) {
 Kelvane::~Kelvane() {
     if (Installed() == this) Installed() = nullptr;
     core_->Shutdown();
+}
+
+std::vector<std::string> Kelvane::UnreadFiles() const {
+    if (!core_->BackendMade()) return {};
+    return core_->backend().UnreadFiles();
 }
 
 void Kelvane::WaitForIdle() { core_->WaitForIdle(); }

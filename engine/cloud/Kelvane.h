@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine::cloud {
 
@@ -52,6 +53,10 @@ public:
     /// - when the URL is no database URL (an error line saying why; the data stays where it was going).
     /// Log lines never show credentials.
     bool ChooseDatabase(const std::string& databaseUrl);
+
+    /// The backend's files that are there but could not be read, with the reason (Backend::UnreadFiles);
+    /// empty while no backend has been made (nothing has asked the cloud for anything yet). Main thread.
+    std::vector<std::string> UnreadFiles() const;
 
     /// Blocks until every operation started so far has completed (tests, shutdown).
     void WaitForIdle();

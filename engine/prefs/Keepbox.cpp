@@ -133,8 +133,10 @@ void Keepbox::Load() {
     std::string text;
     if (!JsonReader::ReadText(filePath, JsonReader::kMaxBytes, text)) {
         if (errno == ENOENT || errno == ENOTDIR) return;  // first run: nothing saved yet
-        damageInPlace = "cannot be read (" + ErrnoText(errno) + ")";
-        MoveAside();
+        // Not damage: the contents were never seen, so they stay where they are, untouched.
+        readFault = "cannot be read (" + ErrnoText(errno) + ")";
+        Log::Error("[Keepbox] " + filePath.string() + " " + readFault +
+                   "; it is left as it is, the store starts empty and will not save over it");
         return;
     }
     std::string fault;
@@ -153,9 +155,10 @@ bool Keepbox::LoadReadOnly(const std::filesystem::path& file, std::string& fault
     entries.clear();
     nextOrder = 0;
     leftOut.clear();
+    readFault.clear();
     std::string text;
     if (!JsonReader::ReadText(file, JsonReader::kMaxBytes, text)) {
-        fault = "cannot be read (" + ErrnoText(errno) + ")";
+        fault = readFault = "cannot be read (" + ErrnoText(errno) + ")";
         return false;
     }
     if (!Parse(text, fault, leftOut)) {
@@ -346,6 +349,7 @@ bool Keepbox::Save() {
         Log::Error("[Keepbox] cannot save " + filePath.string() + ": " + what);
         return false;
     };
+    if (!readFault.empty()) return fail("it " + readFault + " and saving would replace what it holds");
     if (!damageInPlace.empty() && !MoveAside()) return fail("the damaged file is still in its place");
 
     std::error_code ec;

@@ -27,7 +27,12 @@ namespace engine {
 /// written back unchanged: HasKey() is true for them, every getter returns its default, and a setter
 /// or DeleteKey() replaces or removes them like any entry.
 ///
-/// Damage: a file that cannot be read or is not exactly of the form above is never overwritten in
+/// Unreadable: a file that is there but cannot be read (no permission, an I/O error: anything but a
+/// missing file) is not damage, since its contents were never seen. It stays as it is, under its name; an
+/// error line starting "[Keepbox] " names the file and the system's reason, the store starts empty,
+/// ReadFault() says why, and Save() refuses to write over it for the life of the store.
+///
+/// Damage: a file whose contents are not exactly of the form above is never overwritten in
 /// place. It is renamed to `keepbox.json.corrupt-<UTC time, YYYYMMDDTHHMMSSZ>` (with "-2", "-3"... when
 /// that name exists), an error line starting "[Keepbox] " names the file and the fault, and the store
 /// starts empty. If even the rename fails, Save() refuses to write until it succeeds.
@@ -84,10 +89,16 @@ public:
 
     /// For tools that look at a player's data: replaces the entries with those of `file`, which is read
     /// and never changed, moved or copied, whatever it holds. False, the store left empty, with `fault`
-    /// set to the fault a load would report ("is not valid JSON (...)") when the file cannot be used;
-    /// true otherwise, with the keys of the entries left out for their nesting in `leftOut`. Save()
-    /// still writes only this store's own file (nothing, for an in-memory store).
+    /// set to the fault a load would report ("is not valid JSON (...)") when the file cannot be used, and
+    /// ReadFault() set too when it could not be read at all (its contents were never seen); true
+    /// otherwise, with the keys of the entries left out for their nesting in `leftOut`. Save() still
+    /// writes only this store's own file (nothing, for an in-memory store).
     bool LoadReadOnly(const std::filesystem::path& file, std::string& fault, std::vector<std::string>& leftOut);
+
+    /// Why the file that is there could not be read when the store was made, or by the last
+    /// LoadReadOnly() ("cannot be read (Permission denied)"); empty when it was read, missing or
+    /// damaged. While set, Save() fails.
+    const std::string& ReadFault() const { return readFault; }
 
     /// `<dataDir>/keepbox.json`, empty for an in-memory store.
     const std::filesystem::path& FilePath() const { return filePath; }
@@ -128,6 +139,8 @@ private:
     // What was wrong with a damaged file that could not be moved aside; while set, Save() tries the
     // move again first, since saving over the file would destroy it.
     std::string damageInPlace;
+    // What kept a file that is there from being read at all; while set, Save() never writes.
+    std::string readFault;
 };
 
 }  // namespace engine

@@ -142,13 +142,15 @@ TEST_F(SaveDataToolOnHostileData, AnEntryNestedTooDeeplyIsNamedAndTheFileLeftAlo
     const testsupport::ChildEnd end = testsupport::RunInChild([&] { Run({"langID:Int"}); });
     ASSERT_TRUE(end.Clean()) << "the tool " << end.Describe();
 
+    // The entry left out has no value to show: it is exported as absent, and the exit code says so.
     const Result result = Run({"langID:Int", "future:Int"});
-    EXPECT_EQ(result.code, SaveDataCommand::kDone) << result.err;
+    EXPECT_EQ(result.code, SaveDataCommand::kSomeAbsent) << result.err;
     EXPECT_NE(result.err.find("\"future\""), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("left out"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("has no readable entry for: future ("), std::string::npos) << result.err;
     const auto json = nlohmann::ordered_json::parse(ReadFile(out / "x.json"));
-    EXPECT_EQ(json["list"][0]["value"], "2");
-    EXPECT_EQ(json["list"][1]["value"], "0");
+    EXPECT_EQ(json["list"][0].dump(), R"({"key":"langID","dataType":"Int","value":"2"})");
+    EXPECT_EQ(json["list"][1].dump(), R"({"key":"future","dataType":"Int","value":null,"absent":true})");
     // Support tooling never moves or copies a player's file, damaged or not.
     EXPECT_EQ(ReadFile(data / "keepbox.json"), damaged);
     EXPECT_EQ(Names(data.path()), std::vector<std::string>{"keepbox.json"});

@@ -8,11 +8,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
+#include "tests/common/ChildProcess.h"
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
 #include "tests/storage/StoreFixture.h"
@@ -79,7 +84,8 @@ TEST_F(SaveDataTool, ExportsWhatTheGameStoredInBothForms) {
     std::vector<std::string> args = {"--data-dir", Data(), "--out", (out / "save.json").string()};
     args.insert(args.end(), kKeys.begin(), kKeys.end());
     Result json = Run(args);
-    ASSERT_EQ(json.code, SaveDataCommand::kDone) << json.err;
+    // Everything but lastRank, which no win has written yet.
+    ASSERT_EQ(json.code, SaveDataCommand::kSomeAbsent) << json.err;
     EXPECT_EQ(json.out, "wrote 5 values to " + (out / "save.json").string() + "\n");
     EXPECT_EQ(
         ReadFile(out / "save.json"),
@@ -88,11 +94,11 @@ TEST_F(SaveDataTool, ExportsWhatTheGameStoredInBothForms) {
         R"({"key":"gameClear","dataType":"Bool","value":"True"},)"
         R"({"key":"HighScore_Normal","dataType":"List","value":)"
         R"("{\"list\":[\"{\\\"name\\\":\\\"うさぎ\\\",\\\"score\\\":900}\",\"{\\\"name\\\":\\\"b\\\",\\\"score\\\":10}\"]}"},)"
-        R"({"key":"lastRank","dataType":"Int","value":"0"}]})");
+        R"({"key":"lastRank","dataType":"Int","value":null,"absent":true}]})");
 
     args[3] = (out / "nested" / "save.txt").string();
     Result txt = Run(args);
-    ASSERT_EQ(txt.code, SaveDataCommand::kDone) << txt.err;
+    ASSERT_EQ(txt.code, SaveDataCommand::kSomeAbsent) << txt.err;
     EXPECT_EQ(ReadFile(out / "nested" / "save.txt"),
               "キー: langID, 保存された値: 1\n"
               "キー: time, 保存された値: 42.5\n"
@@ -100,13 +106,69 @@ TEST_F(SaveDataTool, ExportsWhatTheGameStoredInBothForms) {
               "キー: HighScore_Normal, 保存された値: "
               R"({"list":["{\"name\":\"うさぎ\",\"score\":900}","{\"name\":\"b\",\"score\":10}"]})"
               "\n"
-              "キー: lastRank, 保存された値: 0\n");
+              "キー: lastRank, 保存されていません\n");
 
     // --format wins over the file's extension.
     Result forced =
         Run({"--data-dir", Data(), "--out", (out / "plain.json").string(), "--format", "txt", "langID:Int"});
     ASSERT_EQ(forced.code, SaveDataCommand::kDone) << forced.err;
     EXPECT_EQ(ReadFile(out / "plain.json"), "キー: langID, 保存された値: 1\n");
+}
+
+TEST_F(SaveDataTool, PlainEntriesExportAsStoredAndKeysWithoutAnEntryAreReportedWithTheirOwnCode) {
+    WriteGameData();
+    {
+        // The entries the game keeps without the cipher, beside hasSeenOP = 1.
+        engine::Keepbox store(data.path());
+        store.SetInt("muted", 1);
+        store.SetInt("hasSeenED", 0);
+        ASSERT_TRUE(store.Save());
+    }
+    struct Case {
+        std::vector<std::string> keys;
+        int code;
+        std::string lines;   // the TXT export
+        std::string absent;  // the keys stderr names as absent
+    };
+    const Case cases[] = {
+        {{"muted:Int"}, SaveDataCommand::kDone, "キー: muted, 保存された値: 1\n", ""},
+        {{"muted:Bool"}, SaveDataCommand::kDone, "キー: muted, 保存された値: True\n", ""},
+        {{"hasSeenOP:Int"}, SaveDataCommand::kDone, "キー: hasSeenOP, 保存された値: 1\n", ""},
+        {{"hasSeenED:Int"}, SaveDataCommand::kDone, "キー: hasSeenED, 保存された値: 0\n", ""},
+        {{"hasSeenED:Bool"}, SaveDataCommand::kDone, "キー: hasSeenED, 保存された値: False\n", ""},
+        {{"muted:String"}, SaveDataCommand::kDone, "キー: muted, 保存された値: 1\n", ""},
+        {{"langID:Int"}, SaveDataCommand::kDone, "キー: langID, 保存された値: 1\n", ""},
+        {{"gameClear:Bool"}, SaveDataCommand::kDone, "キー: gameClear, 保存された値: True\n", ""},
+        {{"nothing:Int"}, SaveDataCommand::kSomeAbsent, "キー: nothing, 保存されていません\n", "nothing"},
+        {{"nothing:Bool"}, SaveDataCommand::kSomeAbsent, "キー: nothing, 保存されていません\n", "nothing"},
+        {{"langID:Int", "gone:List", "muted:Int", "nothing:Vector2"},
+         SaveDataCommand::kSomeAbsent,
+         "キー: langID, 保存された値: 1\nキー: gone, 保存されていません\nキー: muted, 保存された値: 1\n"
+         "キー: nothing, 保存されていません\n",
+         "gone, nothing"},
+    };
+    const std::string file = (out / "export.txt").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
+        std::vector<std::string> args = {"--data-dir", Data(), "--out", file};
+        args.insert(args.end(), c.keys.begin(), c.keys.end());
+        const Result result = Run(args);
+        EXPECT_EQ(result.code, c.code) << result.err;
+        EXPECT_EQ(ReadFile(file), c.lines);
+        const std::string named = (data / "keepbox.json").string() + " has no readable entry for: " + c.absent +
+                                  " (marked absent in " + file + ")";
+        if (c.absent.empty()) {
+            EXPECT_EQ(result.err, "");
+        } else {
+            EXPECT_EQ(result.err, "earflip-savedata: " + named + "\n");
+        }
+    }
+
+    // The JSON form marks the same keys.
+    const Result json = Run({"--data-dir", Data(), "--out", (out / "export.json").string(), "muted:Int", "gone:Int"});
+    EXPECT_EQ(json.code, SaveDataCommand::kSomeAbsent) << json.err;
+    EXPECT_EQ(ReadFile(out / "export.json"), R"({"list":[{"key":"muted","dataType":"Int","value":"1"},)"
+                                             R"({"key":"gone","dataType":"Int","value":null,"absent":true}]})");
 }
 
 TEST_F(SaveDataTool, RefusesABadCommandLine) {
@@ -138,6 +200,7 @@ TEST_F(SaveDataTool, RefusesABadCommandLine) {
     Result help = Run({"--help"});
     EXPECT_EQ(help.code, SaveDataCommand::kDone);
     EXPECT_NE(help.out.find("usage: earflip-savedata"), std::string::npos);
+    EXPECT_NE(help.out.find("3 written, but some keys are not stored"), std::string::npos) << help.out;
 }
 
 TEST_F(SaveDataTool, FailsClearlyWithoutDataKeyManagerOrDecodableEntries) {
@@ -151,6 +214,13 @@ TEST_F(SaveDataTool, FailsClearlyWithoutDataKeyManagerOrDecodableEntries) {
     Result undecodable = Run({"--data-dir", Data(), "--out", file, "time:Float", "langID:Int"});
     EXPECT_EQ(undecodable.code, SaveDataCommand::kFailed);
     EXPECT_NE(undecodable.err.find("\"langID\""), std::string::npos) << undecodable.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // An entry of a kind a later build wrote has no text this build could give.
+    WriteFile(data / "keepbox.json", R"({"version":1,"entries":{"future":{"type":"vector9","value":[1]}}})");
+    Result unknown = Run({"--data-dir", Data(), "--out", file, "future:Int"});
+    EXPECT_EQ(unknown.code, SaveDataCommand::kFailed);
+    EXPECT_NE(unknown.err.find("\"future\" is of a kind this build does not know"), std::string::npos) << unknown.err;
     EXPECT_FALSE(std::filesystem::exists(file));
 
     WriteFile(out / "Empty.scene.json", R"({"name": "Empty", "objects": []})");
@@ -175,6 +245,40 @@ TEST_F(SaveDataTool, DamagedDataIsReportedAndLeftWhereItIs) {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(data.path())) ++entries;
     EXPECT_EQ(entries, 1) << "nothing was moved aside or added in the data folder";
+}
+
+TEST_F(SaveDataTool, ASaveThatCannotBeReadIsReportedWithItsReasonNotAsDamage) {
+    const std::string file = (out / "x.json").string();
+    // A folder in the file's place: no process reads it as a file, root included.
+    std::filesystem::create_directories(data / "keepbox.json" / "inside");
+    const Result inPlace = Run({"--data-dir", Data(), "--out", file, "langID:Int"});
+    EXPECT_EQ(inPlace.code, SaveDataCommand::kFailed);
+    EXPECT_EQ(inPlace.err, "earflip-savedata: " + (data / "keepbox.json").string() + " cannot be read (" +
+                               std::strerror(EISDIR) + ")\n");
+    EXPECT_TRUE(std::filesystem::is_directory(data / "keepbox.json" / "inside"));
+    std::filesystem::remove_all(data / "keepbox.json");
+
+    // A save the player may not read, read by a process that cannot override permissions.
+    WriteGameData();
+    const std::string saved = ReadFile(data / "keepbox.json");
+    ASSERT_EQ(::chmod((data / "keepbox.json").c_str(), 0), 0);
+    for (const TempFolder* writable : {&data, &out}) ASSERT_EQ(::chmod(writable->path().c_str(), 0777), 0);
+    if (!testsupport::ReadDeniedWithoutPrivileges((data / "keepbox.json").string())) {
+        GTEST_SKIP() << "permissions do not hold here";
+    }
+    const testsupport::ChildEnd end = testsupport::RunWithoutPrivileges([&] {
+        const Result denied = Run({"--data-dir", Data(), "--out", file, "langID:Int"});
+        const std::string expected = "earflip-savedata: " + (data / "keepbox.json").string() + " cannot be read (" +
+                                     std::strerror(EACCES) + ")\n";
+        const bool reported = denied.code == SaveDataCommand::kFailed && denied.err == expected;
+        if (!reported) std::fputs(denied.err.c_str(), stderr);
+        testsupport::ExitChild(reported ? 0 : 1);
+    });
+    EXPECT_TRUE(end.Clean()) << end.Describe() << " (the child's stderr shows the message)";
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::status(data / "keepbox.json").permissions(), std::filesystem::perms::none);
+    ASSERT_EQ(::chmod((data / "keepbox.json").c_str(), 0600), 0);
+    EXPECT_EQ(ReadFile(data / "keepbox.json"), saved);
 }
 
 TEST_F(SaveDataTool, RefusesAnOutputThatLeadsIntoTheDataFolder) {

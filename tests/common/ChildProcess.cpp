@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +45,25 @@ ChildEnd RunInChild(const std::function<void()>& body) {
     }
     if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
     return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
+}
+
+ChildEnd RunWithoutPrivileges(const std::function<void()>& body) {
+    return RunInChild([&] {
+        // The group first: once the user is dropped, the group can no longer be changed.
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ExitChild(kCannotDropPrivileges);
+        }
+        body();
+    });
+}
+
+bool ReadDeniedWithoutPrivileges(const std::string& path) {
+    const ChildEnd end = RunWithoutPrivileges([&] {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        ExitChild(fd < 0 && errno == EACCES ? 0 : 1);
+    });
+    return end.Clean();
 }
 
 }  // namespace testsupport

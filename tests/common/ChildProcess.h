@@ -22,6 +22,18 @@ struct ChildEnd {
 /// never repeats it.
 ChildEnd RunInChild(const std::function<void()>& body);
 
+/// RunInChild, with the child made unable to override file permissions before `body` runs: when the
+/// tests run as root it becomes the unprivileged user and group 65534 (nobody), and exits with
+/// kCannotDropPrivileges when it cannot. For tests of files a player may not read or write, which root
+/// would read and write anyway.
+ChildEnd RunWithoutPrivileges(const std::function<void()>& body);
+constexpr int kCannotDropPrivileges = 100;
+
+/// Whether a process of RunWithoutPrivileges is refused reading `path` (whose folders it must be let
+/// through). False where permissions cannot be made to hold, as with a user that overrides them without
+/// being root: a test of them then skips rather than pretend.
+bool ReadDeniedWithoutPrivileges(const std::string& path);
+
 /// Ends the child of RunInChild at once with `code`, after writing out its stdout and stderr (which
 /// buffer fully once redirected to a file). Skips the exit handlers, which belong to the parent.
 [[noreturn]] void ExitChild(int code);

@@ -84,7 +84,7 @@ TEST_F(Exploration, ExportsEveryTypeAsText) {
     EXPECT_TRUE(world.HasLog(LogLevel::Info, "データをTXT形式で保存しました: " + Out("EncryptedData.txt").string()));
 }
 
-TEST_F(Exploration, ExportsEveryTypeAsJsonAndAbsentKeysAsDefaults) {
+TEST_F(Exploration, ExportsEveryTypeAsJsonAndAbsentKeysAsAbsent) {
     StoreEveryType();
     AESDataExploration& exploration = AddExport(kEveryType);
     exploration.fileName = "dump";
@@ -94,16 +94,27 @@ TEST_F(Exploration, ExportsEveryTypeAsJsonAndAbsentKeysAsDefaults) {
     EXPECT_EQ(json["list"][0].dump(), R"({"key":"clearCount","dataType":"Int","value":"-3"})");
     EXPECT_EQ(json["list"][6].dump(), R"j({"key":"spot","dataType":"Vector2","value":"(1.00, 2.50)"})j");
     EXPECT_TRUE(world.HasLog(LogLevel::Info, "データをJSON形式で保存しました: " + Out("dump.json").string()));
+    EXPECT_FALSE(world.HasLog(LogLevel::Warning, "[AESDataExploration] not stored, so exported as absent: "));
 
+    // With nothing stored, no type shows its getter's default, which would read as a stored value.
     AESHelper::DeleteAllEncryptedData();
     exploration.SaveEncryptedData();
-    std::vector<std::string> values;
-    const auto defaults = nlohmann::ordered_json::parse(ReadFile(Out("dump.json")));
-    for (const auto& element : defaults["list"]) {
-        values.push_back(element["value"].get<std::string>());
+    const auto absent = nlohmann::ordered_json::parse(ReadFile(Out("dump.json")));
+    ASSERT_EQ(absent["list"].size(), 9u);
+    for (std::size_t i = 0; i < 9; ++i) {
+        const auto& element = absent["list"][i];
+        EXPECT_EQ(element["key"], exploration.keyValueList[i].key);
+        EXPECT_EQ(element["dataType"], AESDataExploration::DataTypeName(exploration.keyValueList[i].dataType));
+        EXPECT_TRUE(element["value"].is_null()) << element.dump();
+        EXPECT_EQ(element["absent"], true) << element.dump();
     }
-    EXPECT_EQ(values, (std::vector<std::string>{"0", "0", "", "False", R"({"list":[]})", R"({"list":[]})",
-                                                "(0.00, 0.00)", "(0.00, 0.00, 0.00)", R"({"keys":[],"values":[]})"}));
+    EXPECT_TRUE(world.HasLog(LogLevel::Warning,
+                             "[AESDataExploration] not stored, so exported as absent: clearCount, time, name, "
+                             "gameClear, HighScore_Normal, tags, spot, place, dict"));
+    exploration.fileExtension = game::FileExtension::Txt;
+    exploration.keyValueList.resize(2);
+    exploration.SaveEncryptedData();
+    EXPECT_EQ(ReadFile(Out("dump.txt")), "キー: clearCount, 保存されていません\nキー: time, 保存されていません\n");
 }
 
 TEST_F(Exploration, EmptyListAndRepeatedKeys) {
@@ -158,6 +169,8 @@ TEST_F(Exploration, FailedWritesAreLoggedAndReported) {
 TEST_F(Exploration, UnsupportedTypeIsLoggedAndGivesNoText) {
     AESDataExploration& exploration = AddExport(R"({"keyValueList": [{"key": "a", "dataType": 9},
                                                                      {"key": "b", "dataType": "Int"}]})");
+    AESHelper::SetEncryptedInt("a", 1);
+    AESHelper::SetEncryptedInt("b", 0);
     exploration.SaveEncryptedData();
     EXPECT_TRUE(world.HasLog(LogLevel::Error, "対応していないデータ型です"));
     EXPECT_EQ(ReadFile(Out("EncryptedData.json")),

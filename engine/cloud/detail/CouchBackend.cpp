@@ -233,9 +233,15 @@ bool CouchBackend::LoadCredential() {
     RemoveAbandonedTemporaries(file);
     std::string text;
     Value document;
-    if (!JsonReader::ReadText(file, JsonReader::kMaxBytes, text) || !JsonReader::Parse(text, document).ok()) {
+    if (!JsonReader::ReadText(file, JsonReader::kMaxBytes, text)) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            // Not a missing credential: one that may be there is never replaced by a new user.
+            const std::lock_guard<std::mutex> lock(unreadMutex_);
+            credentialUnread_ = file.string() + " cannot be read (" + std::strerror(errno) + ")";
+        }
         return false;
     }
+    if (!JsonReader::Parse(text, document).ok()) return false;
     if (!document.is_object() || document.value("version", 0) != kAuthVersion) return false;
     const Value uid = document.value("uid", Value());
     const Value server = document.value("server", Value());
@@ -303,6 +309,11 @@ bool CouchBackend::SignInAnonymously(std::string& userId, std::string& error) {
         return true;
     }
     const bool kept = LoadCredential();
+    if (!kept && !UnreadFiles().empty()) {
+        error = "[Kelvane] sign-in failed: " + UnreadFiles().front() +
+                "; it is left as it is, and no new user is made in its place";
+        return false;
+    }
     if (!kept) {
         unsigned char bytes[kPasswordBytes];
         unsigned char nameBytes[kUserNameLength];
@@ -333,6 +344,12 @@ bool CouchBackend::SignInAnonymously(std::string& userId, std::string& error) {
     signedIn_ = true;
     userId = userName_;
     return true;
+}
+
+std::vector<std::string> CouchBackend::UnreadFiles() const {
+    const std::lock_guard<std::mutex> lock(unreadMutex_);
+    if (credentialUnread_.empty()) return {};
+    return {credentialUnread_};
 }
 
 std::int64_t CouchBackend::ServerTimeMs() {

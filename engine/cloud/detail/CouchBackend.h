@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine::cloud::detail {
 
@@ -23,7 +25,9 @@ namespace engine::cloud::detail {
 /// random name and a random 32-byte password) and keeps the credential in `<data>/cloud/auth.json`
 /// (`{"version":1,"uid":"<name>","server":"<database URL>","password":"<hex>"}`, mode 0600); later starts
 /// sign in with it and hold a cookie session. The user id is the user name. A credential kept for
-/// another server is replaced by a new user for this one. Without a data folder the user lasts as long
+/// another server is replaced by a new user for this one; one that is there but cannot be read (no
+/// permission, an I/O error) is left as it is, the sign-in fails naming the reason, and UnreadFiles()
+/// lists it. Without a data folder the user lasts as long
 /// as the backend. The credential is never written to a log line or an error.
 ///
 /// Server time: the `Date` header of the server's answers (whole seconds), plus the time since that
@@ -50,6 +54,8 @@ public:
     bool Write(const Path& path, const Value& value, std::string& error) override;
     Commit CompareAndWrite(const Path& path, const Value& expected, const Value& value, std::string& error) override;
     void Interrupt() override { http_.Interrupt(); }
+    /// The credential file, once a sign-in has found it there but unreadable. Any thread.
+    std::vector<std::string> UnreadFiles() const override;
 
     /// Why `url` cannot be a database URL (not http(s), holds credentials, no database name...); empty
     /// when it can. The server's root is the URL without its last path segment.
@@ -95,6 +101,9 @@ private:
     std::unordered_map<std::string, Known> known_;
     int conflictStreak_ = 0;
     std::minstd_rand jitter_{std::random_device{}()};
+    // Set by a sign-in on the worker, read by the main thread at shutdown.
+    mutable std::mutex unreadMutex_;
+    std::string credentialUnread_;
 };
 
 }  // namespace engine::cloud::detail

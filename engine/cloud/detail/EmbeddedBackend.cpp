@@ -35,25 +35,29 @@ void MoveAside(const fs::path& file, const std::string& fault, const std::string
                ", " + startsWith);
 }
 
-// Read from outside, so the same bounds as any file; false with `fault` set for anything but a missing file.
-bool ReadJson(const fs::path& file, Value& document, std::string& fault, bool& missing) {
-    missing = false;
+enum class Found { Read, Missing, Unreadable, Damaged };
+
+// Read from outside, so the same bounds as any file. `fault` says what kept a file that is there from
+// use: Unreadable when it could not be read at all (its contents unknown), Damaged when they are wrong.
+Found ReadJson(const fs::path& file, Value& document, std::string& fault) {
     std::string text;
     if (!JsonReader::ReadText(file, JsonReader::kMaxBytes, text)) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            missing = true;
-            return false;
-        }
+        if (errno == ENOENT || errno == ENOTDIR) return Found::Missing;
         fault = std::string("cannot be read (") + std::strerror(errno) + ")";
-        return false;
+        return Found::Unreadable;
     }
     const JsonReader::Result read = JsonReader::Parse(text, document);
     if (!read.ok()) {
         fault = read.error;
-        return false;
+        return Found::Damaged;
     }
-    return true;
+    return Found::Read;
 }
+
+// What the backend says when a file that is there could not be read: it is left as it is, never
+// written over, and what needed it fails.
+constexpr std::string_view kTreeUnread = "; it is left as it is, and the database reads and writes nothing this run";
+constexpr std::string_view kUserUnread = "; it is left as it is, and the sign-in fails rather than make a new user";
 
 std::string NewUserId() {
     static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -78,10 +82,14 @@ void EmbeddedBackend::LoadTree() {
     RemoveAbandonedTemporaries(file);
     Value document;
     std::string fault;
-    bool missing = false;
-    if (!ReadJson(file, document, fault, missing)) {
-        if (!missing) MoveAside(file, fault, "the database starts empty");
-        return;
+    switch (ReadJson(file, document, fault)) {
+        case Found::Missing: return;
+        case Found::Unreadable:
+            treeUnread_ = file.string() + " " + fault;
+            Log::Error("[Kelvane] " + treeUnread_ + std::string(kTreeUnread));
+            return;
+        case Found::Damaged: MoveAside(file, fault, "the database starts empty"); return;
+        case Found::Read: break;
     }
     if (!document.is_object()) {
         MoveAside(file, std::string("holds a JSON ") + document.type_name() + " where an object belongs",
@@ -104,10 +112,14 @@ void EmbeddedBackend::LoadUser() {
     RemoveAbandonedTemporaries(file);
     Value document;
     std::string fault;
-    bool missing = false;
-    if (!ReadJson(file, document, fault, missing)) {
-        if (!missing) MoveAside(file, fault, "the next sign-in makes a new user");
-        return;
+    switch (ReadJson(file, document, fault)) {
+        case Found::Missing: return;
+        case Found::Unreadable:
+            userUnread_ = file.string() + " " + fault;
+            Log::Error("[Kelvane] " + userUnread_ + std::string(kUserUnread));
+            return;
+        case Found::Damaged: MoveAside(file, fault, "the next sign-in makes a new user"); return;
+        case Found::Read: break;
     }
     auto uid = document.is_object() ? document.find("uid") : document.end();
     auto version = document.is_object() ? document.find("version") : document.end();
@@ -122,6 +134,10 @@ void EmbeddedBackend::LoadUser() {
 }
 
 bool EmbeddedBackend::SignInAnonymously(std::string& userId, std::string& error) {
+    if (!userUnread_.empty()) {
+        error = "[Kelvane] " + userUnread_ + std::string(kUserUnread);
+        return false;
+    }
     if (userId_.empty()) userId_ = NewUserId();
     if (!userStored_ && !folder_.empty()) {
         std::error_code ec;
@@ -141,12 +157,24 @@ bool EmbeddedBackend::SignInAnonymously(std::string& userId, std::string& error)
     return true;
 }
 
+std::vector<std::string> EmbeddedBackend::UnreadFiles() const {
+    std::vector<std::string> lines;
+    for (const std::string* line : {&treeUnread_, &userUnread_}) {
+        if (!line->empty()) lines.push_back(*line);
+    }
+    return lines;
+}
+
 std::int64_t EmbeddedBackend::ServerTimeMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-bool EmbeddedBackend::Read(const Path& path, Value& value, std::string&) {
+bool EmbeddedBackend::Read(const Path& path, Value& value, std::string& error) {
+    if (!treeUnread_.empty()) {
+        error = "[Kelvane] " + treeUnread_ + std::string(kTreeUnread);
+        return false;
+    }
     value = Get(tree_, path);
     return true;
 }
@@ -173,6 +201,10 @@ bool EmbeddedBackend::Store(const Value& tree, std::string& error) {
 }
 
 bool EmbeddedBackend::Write(const Path& path, const Value& value, std::string& error) {
+    if (!treeUnread_.empty()) {
+        error = "[Kelvane] " + treeUnread_ + std::string(kTreeUnread);
+        return false;
+    }
     // Changed on a copy: a write that does not reach the disk must not show in later reads either.
     Value tree = tree_;
     Put(tree, path, value);
@@ -184,6 +216,10 @@ bool EmbeddedBackend::Write(const Path& path, const Value& value, std::string& e
 
 Backend::Commit EmbeddedBackend::CompareAndWrite(const Path& path, const Value& expected, const Value& value,
                                                  std::string& error) {
+    if (!treeUnread_.empty()) {
+        error = "[Kelvane] " + treeUnread_ + std::string(kTreeUnread);
+        return Commit::Failed;
+    }
     if (Get(tree_, path) != expected) return Commit::Conflict;
     return Write(path, value, error) ? Commit::Written : Commit::Failed;
 }

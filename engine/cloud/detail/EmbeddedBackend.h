@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine::cloud::detail {
 
@@ -13,8 +14,12 @@ namespace engine::cloud::detail {
 /// touches the disk and the user id lasts as long as the backend.
 ///
 /// Both files are read when the backend is made, on the main thread, through engine::JsonReader. A
-/// file that cannot be read or has the wrong form is moved aside as `<name>.corrupt-<UTC time>` with an
-/// error line starting "[Kelvane] ", and the backend starts without it (an empty tree, a new user id).
+/// file whose contents have the wrong form is moved aside as `<name>.corrupt-<UTC time>` with an error
+/// line starting "[Kelvane] ", and the backend starts without it (an empty tree, a new user id). A file
+/// that is there but cannot be read at all (no permission, an I/O error) is not damage: it stays as it
+/// is, with an error line naming the system's reason, and nothing ever writes over it. An unreadable
+/// database fails every read and write of the run; an unreadable user file fails the sign-in. Both are
+/// listed by UnreadFiles().
 /// A change that would make the file larger than JsonReader::kMaxBytes is refused.
 ///
 /// Sized for the game's statistics and play logs (a few writes per play, kilobytes of data): every
@@ -30,6 +35,7 @@ public:
     bool Read(const Path& path, Value& value, std::string& error) override;
     bool Write(const Path& path, const Value& value, std::string& error) override;
     Commit CompareAndWrite(const Path& path, const Value& expected, const Value& value, std::string& error) override;
+    std::vector<std::string> UnreadFiles() const override;
 
 private:
     void LoadTree();
@@ -40,6 +46,10 @@ private:
     Value tree_ = Value::object();
     std::string userId_;
     bool userStored_ = false;
+    // "<file> cannot be read (<reason>)" for a file that is there but could not be read; while set,
+    // everything that needs it fails rather than replace it. Set in the constructor only.
+    std::string treeUnread_;
+    std::string userUnread_;
 };
 
 }  // namespace engine::cloud::detail

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/common/ChildProcess.h"
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -128,6 +131,51 @@ TEST(EngineExit, AFinalSaveThatFailsEndsWithOne) {
         << readOnly.lastLine;
     EXPECT_EQ(readOnly.lastLine.find("log file"), std::string::npos) << readOnly.lastLine;
     EXPECT_FALSE(fs::exists(temp / "data" / "keepbox.json"));
+}
+
+TEST(EngineExit, SaveFilesThatCannotBeReadAreLeftAsTheyAreAndTheRunEndsWithOne) {
+    testsupport::TempFolder temp("engine-exit");
+    ASSERT_EQ(::chmod(temp.path().c_str(), 0755), 0);
+    const fs::path data = temp / "data";
+    const std::vector<std::pair<std::string, std::string>> saves = {
+        {"keepbox.json", R"({"version":1,"entries":{"muted":{"type":"int","value":1}}})"},
+        {"cloud/database.json", R"({"users":{"u1":{"loginCount":4}}})"},
+        {"cloud/auth.json", R"({"version":1,"uid":"u1"})"},
+    };
+    fs::create_directories(data / "cloud");
+    for (const auto& [name, contents] : saves) {
+        WriteFile(data / name, contents);
+        ASSERT_EQ(::chmod((data / name).c_str(), 0), 0);
+    }
+    // The player may write the folders: only the game's care keeps the files where they are.
+    for (const fs::path& folder : {data, data / "cloud"}) ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    if (!testsupport::ReadDeniedWithoutPrivileges((data / "keepbox.json").string())) {
+        GTEST_SKIP() << "permissions do not hold here";
+    }
+
+    // The start-up scene, whose cloud sign-in opens the cloud's files in the first frame.
+    const Outcome run = RunMainWithoutPrivileges(
+        {"--scene", "Assets/Scenes/Build/First/Boot", "--frames", "3", "--data-dir", data.string()});
+    EXPECT_EQ(run.code, Engine::kExitFailure) << run.lastLine;
+    EXPECT_NE(run.lastLine.find("exit code 1"), std::string::npos) << run.lastLine;
+    for (const auto& [name, contents] : saves) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(run.lastLine.find((data / name).string() + " cannot be read (" + std::strerror(EACCES) + ")"),
+                  std::string::npos)
+            << run.lastLine;
+        EXPECT_EQ(fs::status(data / name).permissions(), fs::perms::none);
+        ASSERT_EQ(::chmod((data / name).c_str(), 0600), 0);
+        EXPECT_EQ(testsupport::ReadFile(data / name), contents);
+    }
+    // Nothing moved aside, nothing new but the log.
+    auto names = [](const fs::path& folder) {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(names(data), (std::vector<std::string>{"cloud", "keepbox.json", "logs"}));
+    EXPECT_EQ(names(data / "cloud"), (std::vector<std::string>{"auth.json", "database.json"}));
 }
 
 TEST(EngineExit, BadOptionsEndWithTwo) {

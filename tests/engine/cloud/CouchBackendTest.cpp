@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "tests/common/ChildProcess.h"
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
 #include "tests/engine/cloud/CloudTestSupport.h"
@@ -116,6 +120,57 @@ TEST(CouchCloudUrl, ALoggedUrlHidesItsCredentialsAndStaysOnOneLine) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(CouchBackend::Shown(c.url), c.shown);
     }
+}
+
+TEST(CouchCloud, ACredentialThatCannotBeReadIsLeftAsItIsAndNoNewUserReplacesIt) {
+    // Refused before anything is sent: no server is needed, and none listens at this address.
+    const std::string url = "http://127.0.0.1:9/earflip";
+    auto signIn = [&](const std::filesystem::path& data, std::string& error) {
+        CouchBackend backend(url, data);
+        std::string uid;
+        const bool signedIn = backend.SignInAnonymously(uid, error);
+        return !signedIn && backend.UnreadFiles().size() == 1 &&
+               error.find(backend.UnreadFiles()[0]) != std::string::npos &&
+               error.find("no new user is made") != std::string::npos;
+    };
+    const std::string credential = R"({"version":1,"uid":"u1","server":")" + url + R"(","password":"00"})";
+
+    // A folder in the file's place: no process reads it as a file, root included.
+    {
+        testsupport::TempFolder data("couch");
+        std::filesystem::create_directories(data / "cloud/auth.json/inside");
+        std::string error;
+        EXPECT_TRUE(signIn(data.path(), error)) << error;
+        EXPECT_NE(error.find((data / "cloud/auth.json").string() + " cannot be read (" + std::strerror(EISDIR) + ")"),
+                  std::string::npos)
+            << error;
+        EXPECT_TRUE(std::filesystem::is_directory(data / "cloud/auth.json/inside"));
+    }
+
+    // A credential the player may not read, in a folder the player may write.
+    testsupport::TempFolder data("couch");
+    std::filesystem::create_directories(data / "cloud");
+    testsupport::WriteFile(data / "cloud/auth.json", credential);
+    ASSERT_EQ(::chmod((data / "cloud/auth.json").c_str(), 0), 0);
+    for (const char* folder : {"", "cloud"}) ASSERT_EQ(::chmod((data / folder).c_str(), 0777), 0);
+    if (!testsupport::ReadDeniedWithoutPrivileges((data / "cloud/auth.json").string())) {
+        GTEST_SKIP() << "permissions do not hold here";
+    }
+    const testsupport::ChildEnd end = testsupport::RunWithoutPrivileges([&] {
+        std::string error;
+        const bool refused = signIn(data.path(), error) && error.find(std::strerror(EACCES)) != std::string::npos;
+        if (!refused) std::fputs((error + "\n").c_str(), stderr);
+        testsupport::ExitChild(refused ? 0 : 1);
+    });
+    EXPECT_TRUE(end.Clean()) << end.Describe() << " (the child's stderr shows the error)";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "cloud")) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"auth.json"});
+    EXPECT_EQ(std::filesystem::status(data / "cloud/auth.json").permissions(), std::filesystem::perms::none);
+    ASSERT_EQ(::chmod((data / "cloud/auth.json").c_str(), 0600), 0);
+    EXPECT_EQ(testsupport::ReadFile(data / "cloud/auth.json"), credential);
 }
 
 TEST(CouchCloud, ADeviceSignsUpOnceKeepsItsCredentialToItselfAndIsTheSameUserOnTheNextStart) {

@@ -8,13 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/common/ChildProcess.h"
 #include "tests/common/FileText.h"
 #include "tests/common/ScriptedWriteHook.h"
 #include "tests/common/TempFolder.h"
@@ -52,6 +56,7 @@ public:
     }
     cloud::DatabaseReference Root() const { return cloud::Database::DefaultInstance().RootReference(); }
     void Idle() { kelvane_->WaitForIdle(); }
+    std::vector<std::string> UnreadFiles() const { return kelvane_->UnreadFiles(); }
 
     std::vector<std::string> errors;
 
@@ -208,6 +213,87 @@ TEST(EmbeddedDatabase, AnAuthFileThatCannotBeUsedIsMovedAsideAndANewUserSignsIn)
         EXPECT_FALSE(signIn.Result().UserId().empty());
         EXPECT_EQ(FileTree(data / "cloud/auth.json")["uid"], signIn.Result().UserId());
     }
+}
+
+// What a cloud over `data` does when both of its files are there but cannot be read for `reason`: the
+// problems found, one a line, none when all is as it should be. Checked without test assertions, so that
+// it can run in a child process.
+std::string ProblemsWithUnreadableFiles(const fs::path& data, const std::string& reason) {
+    std::string problems;
+    auto expect = [&](bool holds, const std::string& what) {
+        if (!holds) problems += what + "\n";
+    };
+    CloudRun run(data);
+    const std::string database = (data / "cloud/database.json").string() + " cannot be read (" + reason + ")";
+    const std::string auth = (data / "cloud/auth.json").string() + " cannot be read (" + reason + ")";
+    const std::string databaseLine =
+        "[Kelvane] " + database + "; it is left as it is, and the database reads and writes nothing this run";
+    const std::string authLine =
+        "[Kelvane] " + auth + "; it is left as it is, and the sign-in fails rather than make a new user";
+    expect(run.errors == std::vector<std::string>{databaseLine, authLine},
+           "the error lines name both files and the reason: " + testing::PrintToString(run.errors));
+    expect(run.UnreadFiles() == std::vector<std::string>{database, auth},
+           "both files are unread: " + testing::PrintToString(run.UnreadFiles()));
+
+    engine::Task<cloud::User> signIn = cloud::Auth::DefaultInstance().SignInAnonymouslyAsync();
+    signIn.Wait();
+    expect(signIn.IsFaulted() && signIn.Exception() == authLine, "the sign-in fails: " + signIn.Exception());
+    engine::Task<cloud::Value> read = run.Root().GetValueAsync();
+    read.Wait();
+    expect(read.IsFaulted() && read.Exception() == databaseLine, "a read fails: " + read.Exception());
+    engine::Task<void> write = run.Root().Child("fresh").SetValueAsync(true);
+    write.Wait();
+    expect(write.IsFaulted() && write.Exception() == databaseLine, "a write fails: " + write.Exception());
+    engine::Task<cloud::Value> count =
+        run.Root().Child("loginCount").RunTransaction([](const auto&) { return cloud::TransactionResult::Success(1); });
+    count.Wait();
+    expect(count.IsFaulted() && count.Exception().find(database) != std::string::npos,
+           "a transaction fails: " + count.Exception());
+    return problems;
+}
+
+TEST(EmbeddedDatabase, FilesThatCannotBeReadAreLeftAsTheyAreAndNothingReplacesThem) {
+    // Folders in the files' places: no process reads them as files, root included.
+    {
+        testsupport::TempFolder data("cloud");
+        fs::create_directories(data / "cloud/database.json/inside");
+        fs::create_directories(data / "cloud/auth.json/inside");
+        EXPECT_EQ(ProblemsWithUnreadableFiles(data.path(), std::strerror(EISDIR)), "");
+        EXPECT_TRUE(fs::is_directory(data / "cloud/database.json/inside"));
+        EXPECT_TRUE(fs::is_directory(data / "cloud/auth.json/inside"));
+        EXPECT_TRUE(Aside(data / "cloud", "database.json").empty());
+        EXPECT_TRUE(Aside(data / "cloud", "auth.json").empty());
+    }
+
+    // Files the player may not read, in folders the player may write, opened by a process that cannot
+    // override permissions.
+    testsupport::TempFolder data("cloud");
+    const std::string tree = R"({"users":{"u1":{"loginCount":4}}})";
+    const std::string user = R"({"version":1,"uid":"u1"})";
+    fs::create_directories(data / "cloud");
+    testsupport::WriteFile(data / "cloud/database.json", tree);
+    testsupport::WriteFile(data / "cloud/auth.json", user);
+    for (const char* name : {"cloud/database.json", "cloud/auth.json"}) ASSERT_EQ(::chmod((data / name).c_str(), 0), 0);
+    for (const char* name : {"", "cloud"}) ASSERT_EQ(::chmod((data / name).c_str(), 0777), 0);
+    if (!testsupport::ReadDeniedWithoutPrivileges((data / "cloud/auth.json").string())) {
+        GTEST_SKIP() << "permissions do not hold here";
+    }
+    const testsupport::ChildEnd end = testsupport::RunWithoutPrivileges([&] {
+        const std::string problems = ProblemsWithUnreadableFiles(data.path(), std::strerror(EACCES));
+        std::fputs(problems.c_str(), stderr);
+        testsupport::ExitChild(problems.empty() ? 0 : 1);
+    });
+    EXPECT_TRUE(end.Clean()) << end.Describe() << " (the child's stderr says what was wrong)";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(data / "cloud")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"auth.json", "database.json"}));
+    for (const char* name : {"cloud/database.json", "cloud/auth.json"}) {
+        EXPECT_EQ(fs::status(data / name).permissions(), fs::perms::none) << name;
+        ASSERT_EQ(::chmod((data / name).c_str(), 0600), 0);
+    }
+    EXPECT_EQ(testsupport::ReadFile(data / "cloud/database.json"), tree);
+    EXPECT_EQ(testsupport::ReadFile(data / "cloud/auth.json"), user);
 }
 
 TEST(EmbeddedDatabase, BadKeysAndValuesAreRefusedAtOnceAndWriteNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -243,6 +244,57 @@ TEST_F(KeepboxTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(Keepbox(folder).GetInt("lives"), 1);
         EXPECT_EQ(ReadFile(folder / others[0]), c.contents);
     }
+}
+
+TEST_F(KeepboxTest, AFileThatCannotBeReadIsLeftAsItIsAndNeverSavedOver) {
+    auto modeOf = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+
+    // A folder in the file's place: no process reads it as a file, root included.
+    fs::create_directories(File() / "inside");
+    {
+        Keepbox store(folder);
+        EXPECT_TRUE(store.Keys().empty());
+        EXPECT_EQ(store.ReadFault(), "cannot be read (" + std::string(std::strerror(EISDIR)) + ")");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "[Keepbox] " + File().string() + " " + store.ReadFault() +
+                                 "; it is left as it is, the store starts empty and will not save over it");
+        store.SetInt("lives", 1);
+        EXPECT_FALSE(store.Save());
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_EQ(errors[1], "[Keepbox] cannot save " + File().string() + ": it " + store.ReadFault() +
+                                 " and saving would replace what it holds");
+        EXPECT_TRUE(fs::is_directory(File() / "inside"));
+        EXPECT_TRUE(OtherFiles().empty());
+    }
+
+    // A save the player may not read, opened by a process that cannot override permissions. The folder
+    // is writable, so only the care of the store keeps the file from being moved or replaced.
+    fs::remove_all(File());
+    const std::string saved = R"({"version":1,"entries":{"lives":{"type":"int","value":3}}})";
+    WriteFile(File(), saved);
+    ASSERT_EQ(::chmod(File().c_str(), 0), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    if (!testsupport::ReadDeniedWithoutPrivileges(File().string())) GTEST_SKIP() << "permissions do not hold here";
+    const testsupport::ChildEnd end = testsupport::RunWithoutPrivileges([&] {
+        Keepbox store(folder);
+        if (!store.Keys().empty()) testsupport::ExitChild(2);
+        if (store.ReadFault() != "cannot be read (" + std::string(std::strerror(EACCES)) + ")") {
+            testsupport::ExitChild(3);
+        }
+        store.SetInt("lives", 1);
+        if (store.Save()) testsupport::ExitChild(4);
+        store.DeleteAll();
+        if (store.Save()) testsupport::ExitChild(5);
+    });
+    EXPECT_TRUE(end.Clean()) << end.Describe();
+    EXPECT_TRUE(OtherFiles().empty());
+    EXPECT_EQ(modeOf(File()), 0u);
+    ASSERT_EQ(::chmod(File().c_str(), 0600), 0);
+    EXPECT_EQ(ReadFile(File()), saved);
 }
 
 TEST_F(KeepboxTest, AsideNameTakenGetsANumericSuffix) {
