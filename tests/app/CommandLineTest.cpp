@@ -14,13 +14,15 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/common/ChildProcess.h"
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
 
-// The command lines of both programs, earflip and earflip-savedata: what they take and refuse alike.
+// The command lines of the game and its tools (earflip, earflip-savedata, earflip-cloud-setup): what they
+// take and refuse alike.
 
 namespace {
 
@@ -56,6 +58,29 @@ Ended RunGame(const fs::path& folder, std::vector<std::string> args) {
         testsupport::ExitChild(engine::Engine::Main(static_cast<int>(argv.size()), argv.data(), kBootScene));
     });
     run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+}
+
+// The shipped earflip-cloud-setup (built beside the tests' folder) with `args` and a password in its
+// environment, its stderr read back from a file in `folder`.
+Ended RunCloudSetup(const fs::path& folder, const std::vector<std::string>& args) {
+    const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "earflip-cloud-setup";
+    const fs::path err = folder / "stderr.txt";
+    Ended run;
+    run.end = testsupport::RunInChild([&] {
+        std::vector<char*> argv;
+        std::string name = tool.string();
+        argv.push_back(name.data());
+        std::vector<std::string> copies = args;
+        for (std::string& arg : copies) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (!std::freopen(err.c_str(), "w", stderr) || ::setenv("EARFLIP_CLOUD_ADMIN_PASSWORD", "secret", 1) != 0) {
+            testsupport::ExitChild(99);
+        }
+        ::execv(name.c_str(), argv.data());
+        testsupport::ExitChild(98);
+    });
     run.err = ReadFile(err);
     return run;
 }
@@ -135,6 +160,25 @@ TEST(CommandLine, EveryOptionThatTakesAValueRefusesAnEmptyOne) {
         EXPECT_EQ(taken.err.find("needs a value"), std::string::npos) << taken.err;
     }
     EXPECT_FALSE(fs::exists(file));
+
+    // earflip-cloud-setup takes no options but two arguments, which must not be empty either. With both
+    // given it goes on to the server, here a port where nothing listens: a failed step, not bad usage.
+    const std::string url = "http://127.0.0.1:9/earflip";
+    struct Arguments {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    };
+    const Arguments setups[] = {{{"", "admin"}, 2, "URL needs a value"},
+                                {{url, ""}, 2, "ADMIN needs a value"},
+                                {{url, "admin"}, 1, "cannot make the database"}};
+    for (const Arguments& c : setups) {
+        SCOPED_TRACE(std::string("earflip-cloud-setup '") + c.args[0] + "' '" + c.args[1] + "'");
+        const Ended run = RunCloudSetup(temp.path(), c.args);
+        EXPECT_TRUE(run.end.exited);
+        EXPECT_EQ(run.end.code, c.code) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
 }
 
 // A scene is named as a scene path, the same with the ".scene.json" of its file, or that file's own path
