@@ -5,6 +5,7 @@
 #include "engine/core/JsonReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Keepbox.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/SceneLoader.h"
 
 #include "storage/AESDataExploration.h"
@@ -53,12 +54,8 @@ std::optional<Arguments> Parse(const std::vector<std::string>& args, std::string
             if (!value(parsed.dataDir)) return std::nullopt;
         } else if (arg == "--scene") {
             if (!value(parsed.scene)) return std::nullopt;
-            // The scene loader adds ".scene.json" to a scene path and looks under the asset folder, where
-            // an absolute path stays itself: a scene file is named that way.
-            constexpr std::string_view kSuffix = ".scene.json";
-            if (parsed.scene.ends_with(kSuffix)) {
-                parsed.scene = fs::absolute(parsed.scene.substr(0, parsed.scene.size() - kSuffix.size())).string();
-            }
+            // Read as the game reads its own --scene: a scene path, with or without ".scene.json", or a file.
+            parsed.scene = engine::SceneArgumentPath(parsed.scene, engine::Runtime::DefaultAssetRoot());
         } else if (arg == "--out") {
             if (!value(parsed.out)) return std::nullopt;
         } else if (arg == "--format") {
@@ -151,7 +148,8 @@ const char* SaveDataCommand::Usage() {
            "  Exports the listed preference keys of the game, decrypted, to FILE.\n"
            "  --data-dir D   the game's data folder (default: the game's own)\n"
            "  --scene PATH   the scene whose EncryptionKeyManager holds the key: a scene path\n"
-           "                 (default: Assets/Scenes/Build/First/Boot) or a .scene.json file\n"
+           "                 (default: Assets/Scenes/Build/First/Boot), with or without .scene.json,\n"
+           "                 or a .scene.json file\n"
            "  --out FILE     the export file, outside the data folder; its folder is created when missing\n"
            "  --format F     json or txt (default: txt for a .txt FILE, json otherwise)\n"
            "  KEY:Type       a key and the type it is read as: Int, Float, String, Bool, List,\n"

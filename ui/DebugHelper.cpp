@@ -6,6 +6,8 @@
 #include "engine/prefs/Keepbox.h"
 #include "engine/scene/Registry.h"
 
+#include <string>
+
 namespace game {
 
 ENGINE_COMPONENT(DebugHelper)
@@ -14,13 +16,19 @@ namespace {
 
 constexpr const char* kHasSeenED = "hasSeenED";
 
-bool ChordModifierHeld() {
-    using engine::Input;
+// A key counts as held in a frame when it was down at any moment of it: held, pressed or let go in it.
+// A chord sent as one burst (the modifiers, the key and every release inside one frame, as a script or
+// a fast hand does it) has its modifiers let go in the very frame its key goes down.
+bool HeldThisFrame(engine::KeyCode key) { return engine::Input::GetKey(key) || engine::Input::GetKeyUp(key); }
+
+// The modifier of a chord as its log lines name it: "Ctrl" or "Cmd" for the one held, with Shift; empty
+// when the chord is not held.
+const char* ChordModifier() {
     using engine::KeyCode;
-    const bool command = Input::GetKey(KeyCode::LeftCommand) || Input::GetKey(KeyCode::RightCommand) ||
-                         Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
-    const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
-    return command && shift;
+    if (!HeldThisFrame(KeyCode::LeftShift) && !HeldThisFrame(KeyCode::RightShift)) return "";
+    if (HeldThisFrame(KeyCode::LeftControl) || HeldThisFrame(KeyCode::RightControl)) return "Ctrl";
+    if (HeldThisFrame(KeyCode::LeftCommand) || HeldThisFrame(KeyCode::RightCommand)) return "Cmd";
+    return "";
 }
 
 }  // namespace
@@ -28,12 +36,13 @@ bool ChordModifierHeld() {
 void DebugHelper::Describe(engine::Fields<DebugHelper>&) {}
 
 void DebugHelper::Update() {
-    if (!ChordModifierHeld()) return;
+    const std::string modifier = ChordModifier();
+    if (modifier.empty()) return;
     engine::Keepbox& store = engine::Keepbox::Current();
     if (engine::Input::GetKeyDown(engine::KeyCode::R)) {
         store.DeleteKey(kHasSeenED);
         store.Save();
-        engine::Log::Info("★★★ [DebugHelper] hasSeenED flag RESET! (Cmd+Shift+R pressed) ★★★");
+        engine::Log::Info("★★★ [DebugHelper] hasSeenED flag RESET! (" + modifier + "+Shift+R pressed) ★★★");
     }
     if (engine::Input::GetKeyDown(engine::KeyCode::C)) {
         engine::Log::Info(
@@ -44,7 +53,7 @@ void DebugHelper::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::D)) {
         store.DeleteAll();
         store.Save();
-        engine::Log::Warning("★★★ [DebugHelper] ALL Keepbox DELETED! (Cmd+Shift+D pressed) ★★★");
+        engine::Log::Warning("★★★ [DebugHelper] ALL Keepbox DELETED! (" + modifier + "+Shift+D pressed) ★★★");
     }
 }
 

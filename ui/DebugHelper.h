@@ -11,7 +11,9 @@ namespace game {
 /// - D: deletes every entry of the preference store (encrypted values, high scores, both first-run
 ///   flags) and saves it, so the next start from the title is a first run.
 /// Checked in that order every frame, each on its own. A chord needs both modifiers: Shift + R or
-/// Control + R alone does nothing.
+/// Control + R alone does nothing. A modifier let go in the frame its key goes down still counts, so a
+/// chord sent as one burst works. The log lines name the modifier held: "Ctrl+Shift+R" with Control,
+/// "Cmd+Shift+R" with Command.
 class DebugHelper : public engine::Component {
 public:
     void Update() override;

@@ -5,6 +5,7 @@
 #include <string>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,6 +49,13 @@ int main(int argc, char** argv) {
     if (args.size() != 2) {
         std::cerr << "earflip-cloud-setup: it takes a URL and an administrator's name\n" << kUsage;
         return 2;
+    }
+    // An empty argument is a slip of the command line, not a server to try.
+    for (const auto& [value, name] : {std::pair{args[0], "URL"}, std::pair{args[1], "ADMIN"}}) {
+        if (value.empty()) {
+            std::cerr << "earflip-cloud-setup: " << name << " needs a value\n" << kUsage;
+            return 2;
+        }
     }
     std::string password;
     if (!ReadPassword(password) || password.empty()) {

@@ -248,6 +248,12 @@ int Engine::Main(int argc, const char* const* argv, const std::string& startupSc
         std::fputs(Options::Usage(), stdout);
         return kExitSuccess;
     }
+    // The terminal shows what needs attention; the log file keeps every line (with --verbose, so does the
+    // terminal). Put back when the run ends, for whoever calls Main next in this process.
+    Log::SetStderrLevel(options->verbose ? LogLevel::Info : LogLevel::Warning);
+    struct StderrLevelReset {
+        ~StderrLevelReset() { Log::SetStderrLevel(LogLevel::Info); }
+    } stderrLevelReset;
     Engine engine(*options);
     const std::string scene = options->scene.empty() ? startupScene : options->scene;
     if (!engine.StartDisplay()) {

@@ -1,5 +1,8 @@
 #include "engine/app/Options.h"
 
+#include "engine/core/Runtime.h"
+#include "engine/scene/Assets.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -44,7 +47,10 @@ const std::string kSeedRange = "0 to " + std::to_string(std::numeric_limits<std:
 const char* Options::Usage() {
     return "usage: earflip [--data-dir D] [--headless] [--frames N] [--dt S] [--seed N] [--scene PATH]\n"
            "               [--autoplay [--difficulty easy|normal] [--autoplay-plays N]]\n"
-           "               [--screenshot FRAME:FILE] [--window WxH] [--cloud URL]\n"
+           "               [--screenshot FRAME:FILE] [--window WxH] [--cloud URL] [--verbose]\n"
+           "  --scene takes a scene path (Assets/Scenes/Build/Game) or a .scene.json file.\n"
+           "  The terminal shows warnings and errors; --verbose shows every log line there as well (the log\n"
+           "  file D/logs/earflip.log always has them all).\n"
            "  --autoplay plays one game from the title and back, prints its summary and quits; --autoplay-plays\n"
            "  N plays N games (Easy and Normal in turn unless --difficulty names one), 0 until --frames ends.\n";
 }
@@ -55,8 +61,9 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
     std::string autoplayOption;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        // An empty value is as good as none: `--data-dir ""` must not fall back to the default folder.
         auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || *argv[i + 1] == '\0') {
                 error = std::string(name) + " needs a value";
                 return nullptr;
             }
@@ -66,6 +73,8 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
         } else if (arg == "--difficulty") {
@@ -95,7 +104,8 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
         } else if (arg == "--scene") {
             const char* v = value("--scene");
             if (!v) return std::nullopt;
-            options.scene = v;
+            // "Assets/Scenes/Build/Game", "Assets/Scenes/Build/Game.scene.json" and the file itself alike.
+            options.scene = SceneArgumentPath(v, Runtime::DefaultAssetRoot());
         } else if (arg == "--cloud") {
             const char* v = value("--cloud");
             if (!v) return std::nullopt;

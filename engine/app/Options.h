@@ -14,8 +14,10 @@ struct Options {
     long long frames = -1;   // --frames N: stop after N frames (-1: run until quit)
     float dt = 0.0f;         // --dt S: fixed frame time; 0 uses the wall clock (headless: 1/60)
     std::uint32_t seed = 0;  // --seed N
-    std::string scene;       // --scene PATH: boot this scene instead of the start-up scene
-    bool autoplay = false;   // --autoplay: the game's built-in player drives the input
+    /// --scene PATH: boot this scene instead of the start-up scene; kept as a scene path, whether it was
+    /// given as one, with ".scene.json", or as the scene's file (`SceneArgumentPath`).
+    std::string scene;
+    bool autoplay = false;  // --autoplay: the game's built-in player drives the input
     /// --difficulty easy|normal (only with --autoplay): the row the built-in player picks on the title;
     /// empty when not given (Easy, or Easy and Normal in turn over several plays).
     std::string difficulty;
@@ -35,6 +37,9 @@ struct Options {
     int windowWidth = 540;
     int windowHeight = 960;
     static constexpr int kMaxWindowSide = 16384;
+    /// --verbose: information lines go to the terminal (stderr) as well as to the log file; without it
+    /// the terminal shows warnings and errors only.
+    bool verbose = false;
     bool help = false;
 
     /// Parses argv; on a bad option returns nullopt and sets `error`. A number that does not fit its

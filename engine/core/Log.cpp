@@ -18,6 +18,7 @@ struct LogState {
     std::vector<SinkEntry> sinks;
     Log::SinkId nextId = 1;
     bool stderrEnabled = true;
+    LogLevel stderrLevel = LogLevel::Info;
     std::FILE* file = nullptr;
 };
 
@@ -51,7 +52,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::vector<SinkEntry> sinks;
     {
         std::lock_guard lock(state.mutex);
-        if (state.stderrEnabled) WriteFramed(stderr, level, text);
+        if (state.stderrEnabled && level >= state.stderrLevel) WriteFramed(stderr, level, text);
         if (state.file) {
             WriteFramed(state.file, level, text);
             std::fflush(state.file);
@@ -80,6 +81,12 @@ void Log::SetStderrEnabled(bool enabled) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     state.stderrEnabled = enabled;
+}
+
+void Log::SetStderrLevel(LogLevel lowest) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.stderrLevel = lowest;
 }
 
 bool Log::OpenFile(const std::string& path) {

@@ -27,6 +27,9 @@ public:
 
     /// The stderr sink is on by default; tests switch it off to keep their output quiet.
     static void SetStderrEnabled(bool enabled);
+    /// The lowest level stderr shows (default Info: every line). Lines below it still reach the file and
+    /// the sinks; the game shows warnings and errors only unless it runs with --verbose.
+    static void SetStderrLevel(LogLevel lowest);
 
     /// Appends every line to a file (created with its folders); returns false when it cannot be opened.
     static bool OpenFile(const std::string& path);

@@ -12,7 +12,9 @@ namespace {
 
 Runtime* gCurrent = nullptr;
 
-std::filesystem::path FindAssetRoot() {
+}  // namespace
+
+std::filesystem::path Runtime::DefaultAssetRoot() {
     if (const char* fromEnv = std::getenv("EARFLIP_ASSETS"); fromEnv && *fromEnv) return fromEnv;
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -24,10 +26,8 @@ std::filesystem::path FindAssetRoot() {
     return EARFLIP_SOURCE_ASSETS;
 }
 
-}  // namespace
-
 Runtime::Runtime(RuntimeOptions options)
-    : assetRoot_(options.assetRoot.empty() ? FindAssetRoot() : options.assetRoot),
+    : assetRoot_(options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot),
       activeScene_(std::make_unique<Scene>("Untitled", "")),
       carriedScene_(std::make_unique<Scene>("DontDestroyOnLoad", "")),
       startedAt_(std::chrono::steady_clock::now()),

@@ -26,6 +26,13 @@ struct SceneReference {
 /// The file of a scene path: "Assets/Scenes/Build/First/Title" -> <assets>/Scenes/Build/First/Title.scene.json.
 std::filesystem::path SceneFileFor(const std::string& scenePath);
 
+/// The scene path of a scene named on a command line, in any of the forms a user may type: a scene path
+/// ("Assets/Scenes/Build/Game", kept as it is), the same with its file's ".scene.json" ending, or a scene
+/// file on disk, relative to the working folder or absolute. A file under `assetRoot` gives its scene
+/// path ("assets/Scenes/Build/Game.scene.json" -> "Assets/Scenes/Build/Game"), one elsewhere its absolute
+/// path without the ending, which the loader completes again like any scene path.
+std::string SceneArgumentPath(const std::string& argument, const std::filesystem::path& assetRoot);
+
 /// Reads and checks a template once per runtime; null with `error` set when it cannot be used.
 std::shared_ptr<const Prefab> LoadPrefab(const std::string& path, std::string& error);
 

@@ -5,7 +5,9 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/detail/ObjectHeader.h"
 
+#include <filesystem>
 #include <map>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -222,6 +224,21 @@ std::filesystem::path SceneFileFor(const std::string& scenePath) {
     const std::string prefix = "Assets/";
     if (relative.rfind(prefix, 0) == 0) relative = relative.substr(prefix.size());
     return Runtime::Current().AssetPath(relative + ".scene.json");
+}
+
+std::string SceneArgumentPath(const std::string& argument, const std::filesystem::path& assetRoot) {
+    namespace fs = std::filesystem;
+    constexpr std::string_view kEnding = ".scene.json";
+    if (!argument.ends_with(kEnding)) return argument;
+    const std::string withoutEnding = argument.substr(0, argument.size() - kEnding.size());
+    std::error_code ec;
+    // A scene path with the ending, such as "Assets/Scenes/Build/Game.scene.json", names no file here.
+    if (!fs::is_regular_file(argument, ec)) return withoutEnding;
+    const fs::path file = fs::weakly_canonical(fs::absolute(withoutEnding, ec), ec);
+    const fs::path root = fs::weakly_canonical(fs::absolute(assetRoot, ec), ec);
+    const fs::path inRoot = file.lexically_relative(root);
+    if (!ec && !inRoot.empty() && *inRoot.begin() != "..") return "Assets/" + inRoot.generic_string();
+    return file.string();
 }
 
 void SceneLoader::Install(Runtime& runtime) {

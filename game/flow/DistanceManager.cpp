@@ -64,7 +64,9 @@ void DistanceManager::UpdateDistanceText() {
 void DistanceManager::HandleLoss() {
     engine::Log::Info("プレイヤーの負けです！");
     AESHelper::SetEncryptedBool("gameClear", false);
-    engine::Log::Info(engine::ToText(AESHelper::GetEncryptedBool("gameClear", false)));
+    // The flag as read back from the store, named: a bare "False" in the log says nothing.
+    engine::Log::Info("[DistanceManager] gameClear = " +
+                      engine::ToText(AESHelper::GetEncryptedBool("gameClear", false)));
     GameController::Instance()->GameOverAnimation();
 }
 

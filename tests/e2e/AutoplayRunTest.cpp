@@ -242,7 +242,8 @@ TEST(UntouchedPlay, IsLostStoredAndSentAsAFailureRecord) {
     const char* scene = "Assets/Scenes/Build/Game";
     const GameRun run = RunTheGame(data, {"--scene", scene, "--frames", "6600"});
     ASSERT_TRUE(run.end.Clean()) << run.end.Describe() << "\n" << run.err;
-    const std::size_t lost = run.log.find("[info] プレイヤーの負けです！\n[info] False\n");
+    const std::size_t lost =
+        run.log.find("[info] プレイヤーの負けです！\n[info] [DistanceManager] gameClear = False\n");
     ASSERT_NE(lost, std::string::npos) << "the loss, then the stored flag read back: " << run.log;
     EXPECT_NE(run.log.find("[info] Failures log OK", lost), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;

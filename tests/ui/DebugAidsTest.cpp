@@ -24,8 +24,13 @@ using engine::LogLevel;
 
 namespace {
 
-constexpr const char* kResetLine = "★★★ [DebugHelper] hasSeenED flag RESET! (Cmd+Shift+R pressed) ★★★";
-constexpr const char* kDeleteLine = "★★★ [DebugHelper] ALL Keepbox DELETED! (Cmd+Shift+D pressed) ★★★";
+// The lines name the modifier held: "Ctrl" for Control, "Cmd" for Command.
+std::string ResetLine(const std::string& modifier) {
+    return "★★★ [DebugHelper] hasSeenED flag RESET! (" + modifier + "+Shift+R pressed) ★★★";
+}
+std::string DeleteLine(const std::string& modifier) {
+    return "★★★ [DebugHelper] ALL Keepbox DELETED! (" + modifier + "+Shift+D pressed) ★★★";
+}
 
 std::string ValueLine(int value) {
     return "★★★ [DebugHelper] hasSeenED flag value: " + std::to_string(value) + " (-1=not set, 0=not seen, 1=seen) ★★★";
@@ -63,18 +68,18 @@ TEST_F(DebugChords, EachChordNeedsControlOrCommandTogetherWithShift) {
     struct Case {
         const char* name;
         std::vector<KeyCode> modifiers;
-        bool fires;
+        const char* logged;  // the modifier the line names; empty when the chord must not fire
     };
     const Case cases[] = {
-        {"no modifier", {}, false},
-        {"Shift alone", {KeyCode::LeftShift}, false},
-        {"Control alone", {KeyCode::LeftControl}, false},
-        {"Command alone", {KeyCode::RightCommand}, false},
-        {"Alt and Shift", {KeyCode::LeftAlt, KeyCode::RightShift}, false},
-        {"left Control and left Shift", {KeyCode::LeftControl, KeyCode::LeftShift}, true},
-        {"right Control and right Shift", {KeyCode::RightControl, KeyCode::RightShift}, true},
-        {"left Command and right Shift", {KeyCode::LeftCommand, KeyCode::RightShift}, true},
-        {"right Command and left Shift", {KeyCode::RightCommand, KeyCode::LeftShift}, true},
+        {"no modifier", {}, ""},
+        {"Shift alone", {KeyCode::LeftShift}, ""},
+        {"Control alone", {KeyCode::LeftControl}, ""},
+        {"Command alone", {KeyCode::RightCommand}, ""},
+        {"Alt and Shift", {KeyCode::LeftAlt, KeyCode::RightShift}, ""},
+        {"left Control and left Shift", {KeyCode::LeftControl, KeyCode::LeftShift}, "Ctrl"},
+        {"right Control and right Shift", {KeyCode::RightControl, KeyCode::RightShift}, "Ctrl"},
+        {"left Command and right Shift", {KeyCode::LeftCommand, KeyCode::RightShift}, "Cmd"},
+        {"right Command and left Shift", {KeyCode::RightCommand, KeyCode::LeftShift}, "Cmd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,8 +91,12 @@ TEST_F(DebugChords, EachChordNeedsControlOrCommandTogetherWithShift) {
         world_.Step(1);
         engine::Input::Current().ReleaseAll();
         world_.Step(1);
-        EXPECT_EQ(store_.HasKey("hasSeenED"), !c.fires);
-        EXPECT_EQ(world_.HasLog(LogLevel::Info, kResetLine), c.fires);
+        const bool fires = *c.logged != '\0';
+        EXPECT_EQ(store_.HasKey("hasSeenED"), !fires);
+        EXPECT_EQ(world_.CountLogs(LogLevel::Info, "[DebugHelper] hasSeenED flag RESET!"), fires ? 1 : 0);
+        if (fires) {
+            EXPECT_TRUE(world_.HasLog(LogLevel::Info, ResetLine(c.logged))) << world_.LogText();
+        }
     }
 }
 
@@ -101,7 +110,7 @@ TEST_F(DebugChords, ResetDeletesTheFlagAndSavesTheStore) {
     EXPECT_TRUE(store_.HasKey("hasSeenOP"));
     EXPECT_EQ(SavedFile().find("hasSeenED"), std::string::npos) << SavedFile();
     EXPECT_NE(SavedFile().find("hasSeenOP"), std::string::npos);
-    EXPECT_EQ(world_.CountLogs(LogLevel::Info, kResetLine), 1);
+    EXPECT_EQ(world_.CountLogs(LogLevel::Info, ResetLine("Ctrl")), 1);
 }
 
 TEST_F(DebugChords, CheckLogsTheFlagWithMinusOneWhenItIsNotSet) {
@@ -124,7 +133,7 @@ TEST_F(DebugChords, DeleteWipesTheWholeStoreOnDiskLikeAFirstRun) {
     ASSERT_TRUE(store_.Save());
     Chord({KeyCode::RightCommand, KeyCode::RightShift}, {KeyCode::D});
     EXPECT_TRUE(store_.Keys().empty());
-    EXPECT_TRUE(world_.HasLog(LogLevel::Warning, kDeleteLine));
+    EXPECT_TRUE(world_.HasLog(LogLevel::Warning, DeleteLine("Cmd")));
     Keepbox reread(data_.path());
     EXPECT_TRUE(reread.Keys().empty()) << SavedFile();
     EXPECT_EQ(reread.GetInt("hasSeenOP", 0), 0);
@@ -139,7 +148,7 @@ TEST_F(DebugChords, ChordsInOneFrameRunResetThenCheckThenDelete) {
     for (const auto& line : world_.logs()) {
         if (line.text.find("[DebugHelper]") != std::string::npos) lines.push_back(line.text);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{kResetLine, ValueLine(-1), kDeleteLine}));
+    EXPECT_EQ(lines, (std::vector<std::string>{ResetLine("Ctrl"), ValueLine(-1), DeleteLine("Ctrl")}));
 
     store_.SetInt("hasSeenED", 1);
     world_.ClearLogs();
@@ -147,6 +156,48 @@ TEST_F(DebugChords, ChordsInOneFrameRunResetThenCheckThenDelete) {
     Chord({KeyCode::LeftControl, KeyCode::LeftShift}, {KeyCode::D, KeyCode::C});
     EXPECT_TRUE(world_.HasLog(LogLevel::Info, ValueLine(1)));
     EXPECT_FALSE(store_.HasKey("hasSeenED"));
+}
+
+// A script (or a fast hand) sends a chord as one burst: Control, Shift and C go down, then up again, in a
+// row. However the frames cut the burst, the chord fires once, in the frame C goes down, also when its
+// modifiers are let go in that same frame. Control tapped and let go a frame before C is no chord.
+TEST_F(DebugChords, AChordSentAsOneBurstFiresOnceWhereverTheFramesCutIt) {
+    struct Event {
+        KeyCode key;
+        bool down;
+    };
+    const std::vector<Event> burst = {{KeyCode::LeftControl, true}, {KeyCode::LeftShift, true},
+                                      {KeyCode::C, true},           {KeyCode::C, false},
+                                      {KeyCode::LeftShift, false},  {KeyCode::LeftControl, false}};
+    const auto post = [](const Event& event) {
+        if (event.down) {
+            engine::Input::Current().PressKey(event.key);
+        } else {
+            engine::Input::Current().ReleaseKey(event.key);
+        }
+    };
+    for (std::size_t cut = 0; cut <= burst.size(); ++cut) {
+        SCOPED_TRACE("events in the first frame: " + std::to_string(cut));
+        world_.ClearLogs();
+        for (std::size_t i = 0; i < cut; ++i) post(burst[i]);
+        world_.Step(1);
+        for (std::size_t i = cut; i < burst.size(); ++i) post(burst[i]);
+        world_.Step(1);
+        world_.Step(1);
+        EXPECT_EQ(world_.CountLogs(LogLevel::Info, ValueLine(-1)), 1) << world_.LogText();
+    }
+
+    world_.ClearLogs();
+    post({KeyCode::LeftControl, true});
+    post({KeyCode::LeftControl, false});
+    post({KeyCode::LeftShift, true});
+    world_.Step(1);
+    post({KeyCode::C, true});
+    post({KeyCode::C, false});
+    post({KeyCode::LeftShift, false});
+    world_.Step(1);
+    world_.Step(1);
+    EXPECT_FALSE(world_.HasLog(LogLevel::Info, "[DebugHelper]")) << world_.LogText();
 }
 
 TEST(DebugFrameRate, SetsTheTargetFrameRateAndShowsOneOverTheUnscaledFrameTime) {

@@ -7,10 +7,51 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace engine::sdl {
 namespace {
 
 SDL_Window* gOpenWindow = nullptr;
+
+// The largest size of the shape `width` x `height` that fits `area` (the size itself when it fits).
+SDL_Point FitInside(int width, int height, const SDL_Rect& area) {
+    if (width <= area.w && height <= area.h) return {width, height};
+    const double scale = std::min(static_cast<double>(area.w) / width, static_cast<double>(area.h) / height);
+    const auto side = [scale](int length) { return std::max(1, static_cast<int>(std::lround(length * scale))); };
+    return {std::min(side(width), area.w), std::min(side(height), area.h)};
+}
+
+// Where a window of `size` sits centred in `area`.
+SDL_Point CentreIn(const SDL_Point& size, const SDL_Rect& area) {
+    return {area.x + (area.w - size.x) / 2, area.y + (area.h - size.y) / 2};
+}
+
+// A window larger than the first display's usable area (the screen less its panels) would open partly
+// off the screen, its title bar out of reach: it is made as large as fits, of the same shape, and
+// centred in that area. Its frame, once the window manager reports it, is fitted in as well.
+void KeepOnScreen(SDL_Window* window, int width, int height) {
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) return;
+    SDL_Point size = FitInside(width, height, area);
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
+        area = {area.x + left, area.y + top, std::max(1, area.w - left - right), std::max(1, area.h - top - bottom)};
+        size = FitInside(width, height, area);
+    }
+    if (size.x == width && size.y == height) return;
+    Log::Info("[Window] " + std::to_string(width) + "x" + std::to_string(height) + " does not fit the screen's " +
+              std::to_string(area.w) + "x" + std::to_string(area.h) + ": the window opens at " +
+              std::to_string(size.x) + "x" + std::to_string(size.y));
+    SDL_SetWindowSize(window, size.x, size.y);
+    const SDL_Point position = CentreIn(size, area);
+    SDL_SetWindowPosition(window, position.x, position.y);
+}
 
 }  // namespace
 
@@ -25,13 +66,21 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, flags);
+    // A shown window opens inside the usable area at once; a hidden one keeps the size it asks for.
+    SDL_Point size{options.width, options.height};
+    SDL_Point position{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED)};
+    SDL_Rect area;
+    if (!options.hidden && SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0) {
+        size = FitInside(options.width, options.height, area);
+        position = CentreIn(size, area);
+    }
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), position.x, position.y, size.x, size.y, flags);
     if (!window) {
         error = std::string("SDL_CreateWindow failed: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    if (!options.hidden) KeepOnScreen(window, options.width, options.height);
     return std::unique_ptr<SdlWindow>(new SdlWindow(window, options.onQuit));
 }
 

@@ -11,7 +11,9 @@ namespace engine::sdl {
 
 struct WindowOptions {
     std::string title = "EarFlip";
-    /// The window's size in screen coordinates (a high-DPI display gives more drawable pixels).
+    /// The window's size in screen coordinates (a high-DPI display gives more drawable pixels). A shown
+    /// window that would not fit the first display's usable area (less its frame) opens as large as
+    /// fits, of the same shape, centred there, with an information line saying so.
     int width = 540;
     int height = 960;
     bool resizable = true;

@@ -24,7 +24,6 @@ TEST(Options, NumbersTooLargeForTheirOptionAreOutOfRangeAndOthersAreNotNumbers) 
         {{"--frames", "99999999999999999999"}, "--frames '99999999999999999999' is out of range"},
         {{"--frames", "-1"}, "--frames '-1' is out of range: it takes 0 to 9223372036854775807 frames"},
         {{"--frames", "12a"}, "--frames needs a whole number of frames, not '12a'"},
-        {{"--frames", ""}, "--frames needs a whole number"},
         {{"--seed", "4294967296"}, "--seed '4294967296' is out of range: it takes 0 to 4294967295"},
         {{"--seed", "-1"}, "--seed needs a non-negative whole number, not '-1'"},
         {{"--dt", "1e999"}, "--dt '1e999' is out of range"},

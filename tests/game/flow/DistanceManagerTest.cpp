@@ -40,6 +40,9 @@ TEST_F(Distance, AStepPastZeroShowsZeroAndLosesInThatFrame) {
     EXPECT_EQ(manager->distanceText->text, "0 m");
     EXPECT_EQ(manager->distanceSlider->value(), 0.0f);
     EXPECT_EQ(world.CountLogs(LogLevel::Info, "プレイヤーの負けです！"), 1);
+    // The stored flag, read back, says what it is.
+    EXPECT_EQ(world.CountLogs(LogLevel::Info, "[DistanceManager] gameClear = False"), 1) << world.LogText();
+    for (const auto& line : world.logs()) EXPECT_NE(line.text, "False") << "no bare value line";
     world.Step(5);
     EXPECT_NEAR(manager->currentDistance, -0.2f, 1e-6f);
     EXPECT_EQ(world.CountLogs(LogLevel::Info, "プレイヤーの負けです！"), 1);

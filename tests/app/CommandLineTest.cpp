@@ -1,0 +1,277 @@
+#include "engine/app/Engine.h"
+#include "engine/app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Keepbox.h"
+#include "engine/testing/World.h"
+
+#include "storage/AESHelper.h"
+#include "storage/SaveDataCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/common/ChildProcess.h"
+#include "tests/common/FileText.h"
+#include "tests/common/TempFolder.h"
+
+// The command lines of the game and its tools (earflip, earflip-savedata, earflip-cloud-setup): what they
+// take and refuse alike.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using game::SaveDataCommand;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+constexpr const char* kBootScene = "Assets/Scenes/Build/First/Boot";
+
+struct Ended {
+    testsupport::ChildEnd end;
+    std::string out;
+    std::string err;
+};
+
+// The game's main with `args` after the program name, in a child process (its globals stay its own),
+// with its stdout and stderr read back from files in `folder`.
+Ended RunGame(const fs::path& folder, std::vector<std::string> args) {
+    args.insert(args.begin(), "earflip");
+    const fs::path out = folder / "stdout.txt";
+    const fs::path err = folder / "stderr.txt";
+    Ended run;
+    run.end = testsupport::RunInChild([&] {
+        std::vector<const char*> argv;
+        for (const std::string& arg : args) argv.push_back(arg.c_str());
+        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) {
+            testsupport::ExitChild(99);
+        }
+        engine::Log::SetStderrEnabled(true);
+        testsupport::ExitChild(engine::Engine::Main(static_cast<int>(argv.size()), argv.data(), kBootScene));
+    });
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+}
+
+// The shipped earflip-cloud-setup (built beside the tests' folder) with `args` and a password in its
+// environment, its stderr read back from a file in `folder`.
+Ended RunCloudSetup(const fs::path& folder, const std::vector<std::string>& args) {
+    const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "earflip-cloud-setup";
+    const fs::path err = folder / "stderr.txt";
+    Ended run;
+    run.end = testsupport::RunInChild([&] {
+        std::vector<char*> argv;
+        std::string name = tool.string();
+        argv.push_back(name.data());
+        std::vector<std::string> copies = args;
+        for (std::string& arg : copies) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (!std::freopen(err.c_str(), "w", stderr) || ::setenv("EARFLIP_CLOUD_ADMIN_PASSWORD", "secret", 1) != 0) {
+            testsupport::ExitChild(99);
+        }
+        ::execv(name.c_str(), argv.data());
+        testsupport::ExitChild(98);
+    });
+    run.err = ReadFile(err);
+    return run;
+}
+
+struct ToolResult {
+    int code;
+    std::string err;
+};
+
+ToolResult RunTool(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    engine::Log::SetStderrEnabled(false);
+    const int code = SaveDataCommand::Run(args, out, err);
+    engine::Log::SetStderrEnabled(true);
+    return {code, err.str()};
+}
+
+std::optional<engine::Options> ParseGame(std::vector<std::string> args, std::string& error) {
+    args.insert(args.begin(), "earflip");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    return engine::Options::Parse(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// An empty value is no value: `--data-dir ""` must not fall back to the player's real data folder, nor
+// `--scene ""` to the start-up scene. Each option is refused empty (exit code 2, "needs a value") and
+// taken with a value.
+TEST(CommandLine, EveryOptionThatTakesAValueRefusesAnEmptyOne) {
+    TempFolder temp("empty-values");
+    struct Case {
+        const char* option;
+        const char* good;
+    };
+    const Case gameCases[] = {
+        {"--data-dir", "data"},    {"--frames", "1"},
+        {"--dt", "0.5"},           {"--seed", "1"},
+        {"--scene", kBootScene},   {"--screenshot", "1:a.png"},
+        {"--window", "540x960"},   {"--difficulty", "easy"},
+        {"--autoplay-plays", "1"}, {"--cloud", "http://127.0.0.1:5984/earflip"},
+    };
+    for (const Case& c : gameCases) {
+        SCOPED_TRACE(std::string("earflip ") + c.option);
+        std::string error;
+        EXPECT_FALSE(ParseGame({"--autoplay", c.option, ""}, error));
+        EXPECT_EQ(error, std::string(c.option) + " needs a value");
+        std::optional<engine::Options> taken = ParseGame({"--autoplay", c.option, c.good}, error);
+        EXPECT_TRUE(taken) << error;
+        const Ended run = RunGame(temp.path(), {"--headless", "--frames", "1", "--autoplay", c.option, ""});
+        EXPECT_TRUE(run.end.exited);
+        EXPECT_EQ(run.end.code, engine::Engine::kExitUsage);
+        EXPECT_NE(run.err.find(std::string(c.option) + " needs a value"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("usage: earflip"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(temp / "data")) << "nothing ran";
+
+    const std::string file = (temp / "export.json").string();
+    const Case toolCases[] = {
+        {"--data-dir", "data"}, {"--scene", kBootScene}, {"--out", "export.json"}, {"--format", "json"}};
+    for (const Case& c : toolCases) {
+        SCOPED_TRACE(std::string("earflip-savedata ") + c.option);
+        std::vector<std::string> args = {"--out", file, "langID:Int", c.option, ""};
+        const ToolResult empty = RunTool(args);
+        EXPECT_EQ(empty.code, SaveDataCommand::kBadArguments);
+        EXPECT_NE(empty.err.find(std::string(c.option) + " needs a value"), std::string::npos) << empty.err;
+        args.back() = c.good;
+        const ToolResult taken = RunTool(args);
+        EXPECT_EQ(taken.err.find("needs a value"), std::string::npos) << taken.err;
+    }
+    EXPECT_FALSE(fs::exists(file));
+
+    // earflip-cloud-setup takes no options but two arguments, which must not be empty either. With both
+    // given it goes on to the server, here a port where nothing listens: a failed step, not bad usage.
+    const std::string url = "http://127.0.0.1:9/earflip";
+    struct Arguments {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    };
+    const Arguments setups[] = {{{"", "admin"}, 2, "URL needs a value"},
+                                {{url, ""}, 2, "ADMIN needs a value"},
+                                {{url, "admin"}, 1, "cannot make the database"}};
+    for (const Arguments& c : setups) {
+        SCOPED_TRACE(std::string("earflip-cloud-setup '") + c.args[0] + "' '" + c.args[1] + "'");
+        const Ended run = RunCloudSetup(temp.path(), c.args);
+        EXPECT_TRUE(run.end.exited);
+        EXPECT_EQ(run.end.code, c.code) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// A scene is named as a scene path, the same with the ".scene.json" of its file, or that file's own path
+// (inside the assets, which gives the scene path, or anywhere else); both programs read them alike.
+TEST(CommandLine, BothProgramsTakeASceneWithOrWithoutItsFileEnding) {
+    TempFolder temp("scene-forms");
+    const fs::path assets = engine::Runtime::DefaultAssetRoot();
+    const fs::path placeholderFile = assets / "Scenes" / "Placeholder.scene.json";
+    const fs::path bootFile = assets / "Scenes" / "Build" / "First" / "Boot.scene.json";
+    ASSERT_TRUE(fs::is_regular_file(placeholderFile));
+    ASSERT_TRUE(fs::is_regular_file(bootFile));
+    WriteFile(temp / "Own.scene.json", ReadFile(placeholderFile));
+    const std::string own = fs::weakly_canonical(temp / "Own").string();
+
+    struct Case {
+        std::string given;
+        std::string scene;
+    };
+    const Case cases[] = {
+        {"Assets/Scenes/Placeholder", "Assets/Scenes/Placeholder"},
+        {"Assets/Scenes/Placeholder.scene.json", "Assets/Scenes/Placeholder"},
+        {placeholderFile.string(), "Assets/Scenes/Placeholder"},
+        {fs::relative(placeholderFile).string(), "Assets/Scenes/Placeholder"},
+        {(temp / "Own.scene.json").string(), own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("earflip --scene " + c.given);
+        std::string error;
+        std::optional<engine::Options> options = ParseGame({"--scene", c.given}, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->scene, c.scene);
+        const Ended run = RunGame(
+            temp.path(), {"--headless", "--frames", "2", "--data-dir", (temp / "data").string(), "--scene", c.given});
+        EXPECT_TRUE(run.end.Clean()) << run.end.Describe() << "\n" << run.err;
+    }
+    const Ended missing = RunGame(temp.path(), {"--headless", "--frames", "2", "--data-dir", (temp / "data").string(),
+                                                "--scene", "Assets/Scenes/Nowhere.scene.json"});
+    EXPECT_EQ(missing.end.code, engine::Engine::kExitFailure);
+    EXPECT_NE(missing.err.find("the scene 'Assets/Scenes/Nowhere' did not load"), std::string::npos) << missing.err;
+
+    // The export tool reads the start-up scene's key the same ways.
+    {
+        engine::testing::World world;
+        ASSERT_TRUE(world.LoadScene(kBootScene)) << world.LogText();
+        engine::Keepbox store(temp / "save");
+        engine::Keepbox::SetCurrent(&store);
+        game::AESHelper::SetEncryptedInt("langID", 1);
+        EXPECT_TRUE(store.Save());
+        engine::Keepbox::SetCurrent(&world.prefs());
+    }
+    const std::string bootForms[] = {kBootScene, std::string(kBootScene) + ".scene.json", bootFile.string(),
+                                     fs::relative(bootFile).string()};
+    for (const std::string& scene : bootForms) {
+        SCOPED_TRACE("earflip-savedata --scene " + scene);
+        const fs::path file = temp / "export.txt";
+        fs::remove(file);
+        const ToolResult result =
+            RunTool({"--data-dir", (temp / "save").string(), "--scene", scene, "--out", file.string(), "langID:Int"});
+        EXPECT_EQ(result.code, SaveDataCommand::kDone) << result.err;
+        EXPECT_EQ(ReadFile(file), "キー: langID, 保存された値: 1\n");
+    }
+    const ToolResult nowhere =
+        RunTool({"--data-dir", (temp / "save").string(), "--scene", "Assets/Scenes/Nowhere.scene.json", "--out",
+                 (temp / "x.txt").string(), "langID:Int"});
+    EXPECT_EQ(nowhere.code, SaveDataCommand::kFailed);
+    EXPECT_NE(nowhere.err.find("the scene Assets/Scenes/Nowhere cannot be loaded"), std::string::npos) << nowhere.err;
+}
+
+// The log file keeps every line; the terminal shows warnings and errors, and every line with --verbose.
+// The run fails on purpose (a screenshot that cannot be written), so that it has an error line to show.
+TEST(CommandLine, TheTerminalShowsInformationLinesOnlyWhenVerbose) {
+    TempFolder temp("verbose");
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        const fs::path data = temp / (verbose ? "verbose" : "quiet");
+        std::vector<std::string> args = {
+            "--headless", "--frames", "30", "--data-dir", data.string(), "--screenshot", "2:/proc/forbidden.png"};
+        if (verbose) args.push_back("--verbose");
+        const Ended run = RunGame(temp.path(), args);
+        EXPECT_TRUE(run.end.exited);
+        EXPECT_EQ(run.end.code, engine::Engine::kExitFailure);
+        const std::vector<std::string> file = Lines(ReadFile(data / "logs" / "earflip.log"));
+        int info = 0;
+        int errors = 0;
+        for (const std::string& line : file) {
+            const bool isInfo = line.starts_with("[info] ");
+            info += isInfo ? 1 : 0;
+            errors += line.starts_with("[error] ") ? 1 : 0;
+            const bool shown = run.err.find(line + "\n") != std::string::npos;
+            EXPECT_EQ(shown, verbose || !isInfo) << line;
+        }
+        EXPECT_GT(info, 0) << "the start-up scene logs information lines";
+        EXPECT_GT(errors, 0) << "the screenshot's failure is an error line";
+        EXPECT_NE(run.err.find("[error] [Engine] exit code 1:"), std::string::npos) << run.err;
+    }
+}
