@@ -1,4 +1,5 @@
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/common/ScreenBox.h"
 #include "tests/e2e/ShippedScreensWalk.h"
 
 namespace {
@@ -82,13 +84,19 @@ TEST(ShippedScreens, EveryTextFitsItsBoxInBothLanguagesAtBothSizes) {
                     const engine::Rect box = rect->rect();
                     const bool tooWide = drawn.x > box.width - pixel;
                     const bool tooTall = drawn.y > box.height + 0.5f * static_cast<float>(text->fontSize);
-                    if (!tooWide && !tooTall) continue;
+                    const engine::Transform* parent = text->transform().parent();
+                    const bool onPicture = parent && parent->gameObject().GetComponent<engine::Image>() &&
+                                           parent->gameObject().GetComponent<engine::RectTransform>();
+                    const bool outsidePicture =
+                        onPicture && !testsupport::LinesOf(*text).Inside(testsupport::BoxOf(parent->gameObject()));
+                    if (!tooWide && !tooTall && !outsidePicture) continue;
                     const std::string name = text->gameObject().name() + " \"" + text->text + "\"";
                     if (!reported.insert(name).second) continue;
                     ADD_FAILURE() << name << " (" << where << ") is " << drawn.x << " x " << drawn.y << " in a box of "
                                   << box.width << " x " << box.height
-                                  << (tooWide ? ": its lines reach past the box's width, or were broken to fit it"
-                                              : ": its lines run past the box's height");
+                                  << (tooWide   ? ": its lines reach past the box's width, or were broken to fit it"
+                                      : tooTall ? ": its lines run past the box's height"
+                                                : ": its lines reach out of " + parent->gameObject().name());
                 }
             });
         }
