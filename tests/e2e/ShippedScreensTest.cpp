@@ -76,11 +76,13 @@ TEST(ShippedScreens, EveryTextFitsItsBoxInBothLanguagesAtBothSizes) {
             // Canvas units per output pixel: the canvases are scaled from a 1080-unit-wide reference.
             const float pixel = 1080.0f / static_cast<float>(size.width);
             std::set<std::string> reported;
+            std::set<std::string> measured;
             walk.Run([&](const std::string& where) {
                 for (const engine::Text* text : testsupport::ShownTexts()) {
                     const engine::Vec2 drawn = text->renderedSize();
                     const engine::RectTransform* rect = text->rectTransform();
                     if (text->text.empty() || drawn.x <= 0.0f || !rect) continue;
+                    measured.insert(text->text);
                     const engine::Rect box = rect->rect();
                     const bool tooWide = drawn.x > box.width - pixel;
                     const bool tooTall = drawn.y > box.height + 0.5f * static_cast<float>(text->fontSize);
@@ -99,6 +101,7 @@ TEST(ShippedScreens, EveryTextFitsItsBoxInBothLanguagesAtBothSizes) {
                                                 : ": its lines reach out of " + parent->gameObject().name());
                 }
             });
+            EXPECT_GT(measured.size(), 50u) << "the walk laid out the game's texts (is the font there?)";
         }
     }
 }

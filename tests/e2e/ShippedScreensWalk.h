@@ -10,10 +10,12 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/testing/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 
 #include "effects/SceneSwitcher.h"
 #include "game/flow/DistanceManager.h"
+#include "game/flow/GameController.h"
 #include "game/score/HighScoreManager.h"
 #include "storage/AESHelper.h"
 
@@ -124,24 +126,39 @@ public:
             game::AESHelper::SetEncryptedInt("lastDifficulty", 0);
             ASSERT_TRUE(world_.LoadScene(path)) << world_.LogText();
             scene_ = path.substr(path.find_last_of('/') + 1);
-            Frames("start", 1.5f);
-            if (testsupport::FindEvenInactive("HowToPlay")) WalkTitle();
-            if (engine::FindObjectOfType<game::SceneSwitcher>()) WalkCutscene();
-            if (engine::FindObjectOfType<game::DistanceManager>()) WalkPlay();
+            Frame("start");
+            // A scene that hands over at once (the start-up scene) is walked as the scene it leads to.
+            if (!SameScene()) continue;
+            if (testsupport::FindEvenInactive("HowToPlay")) {
+                WalkTitle();
+            } else if (engine::FindObjectOfType<game::SceneSwitcher>()) {
+                WalkCutscene();
+            } else if (engine::FindObjectOfType<game::DistanceManager>()) {
+                WalkPlay();
+            }
         }
     }
 
 private:
     bool SameScene() const { return engine::SceneManager::GetActiveScene().name() == scene_; }
 
-    /// Runs frames for `seconds` of game time while the scene stays.
-    void Frames(const std::string& step, float seconds) {
+    /// Runs frames while the scene stays until `done` holds after one, for at most `seconds` of game
+    /// time; `visit` sees each frame drawn in the scene. True when `done` came to hold.
+    bool Until(const std::string& step, const std::function<bool()>& done, float seconds) {
         renderer_.where = scene_ + ", " + step;
         const int frames = std::max(1, static_cast<int>(seconds / world_.deltaTime() + 0.5f));
-        for (int i = 0; i < frames && SameScene(); ++i) {
+        for (int i = 0; i < frames; ++i) {
             world_.Step(1);
-            if (SameScene()) visit_(renderer_.where);
+            if (!SameScene()) return done();
+            visit_(renderer_.where);
+            if (done()) return true;
         }
+        return false;
+    }
+    /// One frame, drawn with what the last step changed.
+    void Frame(const std::string& step) {
+        Until(
+            step, [] { return true; }, 0.0f);
     }
 
     static void Press(const char* name) {
@@ -152,24 +169,34 @@ private:
 
     void WalkTitle() {
         Press("HowToPlayButton");
-        Frames("how-to-play page 1", 0.3f);
+        Frame("how-to-play page 1");
         for (int page = 2; engine::GameObject::Find("HowToPlayNext"); ++page) {
             Press("HowToPlayNext");
-            Frames("how-to-play page " + std::to_string(page), 0.3f);
+            Frame("how-to-play page " + std::to_string(page));
             ASSERT_LT(page, 20) << "the pager never reaches its last page";
         }
         Press("HowToPlayClose");
-        Frames("pager closed", 0.3f);
+        Frame("pager closed");
         engine::Input::Current().PressKey(engine::KeyCode::Escape);
-        Frames("quit dialog", 0.2f);
+        Frame("quit dialog");
         engine::Input::Current().ReleaseKey(engine::KeyCode::Escape);
-        Frames("quit dialog", 0.3f);
+        Frame("quit dialog");
     }
 
-    void WalkCutscene() { Frames("pages", 30.0f); }
+    void WalkCutscene() {
+        EXPECT_TRUE(Until(
+            "pages", [this] { return !SameScene(); }, 40.0f))
+            << "the cutscene ends by itself";
+    }
 
     void WalkPlay() {
-        Frames("play", 6.0f);
+        ASSERT_TRUE(Until(
+            "opening",
+            [] {
+                auto controller = game::GameController::Instance();
+                return controller && controller->gameState() == game::GameState::Main;
+            },
+            10.0f));
         // The results of a first place, as a won play shows them.
         if (auto* scores = game::HighScoreManager::Instance().Get()) {
             scores->RecordScore(1234, game::Difficulty::Easy);
@@ -180,17 +207,35 @@ private:
         engine::GameObject* results = testsupport::FindEvenInactive("ResultsCanvas");
         ASSERT_TRUE(results);
         results->SetActive(true);
-        Frames("results", 1.5f);
+        // The new-record text grows in and then stands at its own size.
+        ASSERT_TRUE(Until(
+            "results",
+            [] {
+                engine::GameObject* record = engine::GameObject::Find("NewRecord");
+                return record && record->transform().childCount() > 0 &&
+                       record->transform().GetChild(0)->localScale().x == 1.0f;
+            },
+            5.0f));
         if (engine::GameObject* watch = testsupport::FindEvenInactive("WatchEDButton")) {
             watch->SetActive(true);
-            Frames("results with the ending button", 0.3f);
+            Frame("results with the ending button");
         }
         results->SetActive(false);
-        // A loss: the distance runs out, the game-over screen, its button and the ad it asks for.
+        // A loss: the distance runs out, the game-over screen, its button and the ad it asks for, which
+        // closes itself and leads to the title.
         engine::FindObjectOfType<game::DistanceManager>()->currentDistance = 0.05f;
-        Frames("lost", 9.0f);
+        ASSERT_TRUE(Until(
+            "lost",
+            [] {
+                engine::GameObject* screen = engine::GameObject::Find("GameOverCanvas");
+                return screen && screen->GetComponent<engine::CanvasGroup>()->blocksRaycasts;
+            },
+            15.0f))
+            << "the game-over screen takes input";
+        Frame("game-over screen");
         Press("GameOverButton");
-        Frames("the ad after the game-over screen", 1.5f);
+        EXPECT_TRUE(Until(
+            "the ad after the game-over screen", [this] { return !SameScene(); }, 15.0f));
     }
 
     engine::testing::ScreenSizeScope screen_;
