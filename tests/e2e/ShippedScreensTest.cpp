@@ -56,13 +56,22 @@ TEST(ShippedScreens, EnglishShowsNoJapaneseAnywhere) {
         if (HoldsJapanese(drawn.text)) flagged.emplace(drawn.text, drawn.where);
     }
     for (const auto& [text, where] : flagged) ADD_FAILURE() << "\"" << text << "\" shown in English (" << where << ")";
-    EXPECT_GT(walk.renderer().texts.size(), 50u) << "the walk drew the game's texts";
+    // The walk reached every screen: each of these steps drew texts of its own (the ad card draws the
+    // same texts in both stages, so only the first shows them).
+    std::set<std::string> steps;
+    for (const auto& drawn : walk.renderer().texts) steps.insert(drawn.where);
+    for (const char* step : {"Title, start", "Title, how-to-play page 1", "Title, how-to-play page 2",
+                             "Title, how-to-play page 3", "Title, quit dialog", "OP, start", "OP, pages", "ED, pages",
+                             "Game, opening", "Game, results", "Game, results with the ending button", "Game, lost",
+                             "Game, the ad after the game-over screen", "GameLegs, results"})
+        EXPECT_TRUE(steps.count(step)) << "nothing was drawn at " << step;
 }
 
 // Every text the game shows, in both languages at the default window and at the reference size, is laid
 // out in the lines it was written in (the layout never has to break one, which would leave a word on a
-// line of its own) and those lines fit the box the text is drawn in: no wider than the box, no taller
-// than the box plus the font's own leading (half the font size).
+// line of its own) and those lines fit the box the text is drawn in: no wider than the label's rect, no
+// taller than it plus the font's own leading (half the font size), and inside the picture the label sits
+// on (a speech bubble, a button, a card) when its parent has one.
 TEST(ShippedScreens, EveryTextFitsItsBoxInBothLanguagesAtBothSizes) {
     struct Size {
         int width;
