@@ -23,8 +23,8 @@ std::string DifficultyName(Difficulty difficulty);
 /// One row of a high-score table. Stored as `{"score":N,"date":"..."}`, members in this order.
 struct HighScoreEntry {
     int score = 0;
-    /// Local time of the record, "yyyy/MM/dd HH:mm" with the culture's date and time separators. Kept for
-    /// the record only; nothing shows it.
+    /// Local time of the record, "yyyy/MM/dd HH:mm" with the culture's date and time separators; the
+    /// results popup shows it beside the score.
     std::string date;
 
     static void Describe(engine::Fields<HighScoreEntry>& fields);

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Utf8.h"
 #include "engine/prefs/Keepbox.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Button.h"
@@ -20,6 +21,7 @@
 #include "game/score/HighScoreManager.h"
 #include "storage/AESHelper.h"
 #include "storage/EncryptionKeyManager.h"
+#include "ui/detail/LanguageTexts.h"
 
 #include <algorithm>
 
@@ -46,6 +48,9 @@ void HighScorePopup::Describe(engine::Fields<HighScorePopup>& fields) {
         .Setting("highScoreEffect", &HighScorePopup::highScoreEffect)
         .Setting("transitionObject", &HighScorePopup::transitionObject)
         .Setting("bgmPlayer", &HighScorePopup::bgmPlayer)
+        .Setting("normalModeNames", &HighScorePopup::normalModeNames)
+        .Setting("easyModeNames", &HighScorePopup::easyModeNames)
+        .Setting("dateTexts", &HighScorePopup::dateTexts)
         .Private("currentHighlightIndex", &HighScorePopup::currentHighlightIndex)
         .Private("isClosing", &HighScorePopup::isClosing)
         .Private("closeTimer", &HighScorePopup::closeTimer)
@@ -120,6 +125,33 @@ std::string HighScorePopup::FormatScoreWithLeadingZeros(int score) {
     return digits.substr(0, 1) + "," + digits.substr(1, 3) + "," + digits.substr(4, 3);
 }
 
+std::string HighScorePopup::ModeName(int lastDifficulty, int langID) const {
+    const std::vector<std::string>& names = lastDifficulty != 0 ? normalModeNames : easyModeNames;
+    if (langID >= 0 && static_cast<std::size_t>(langID) < names.size() &&
+        !names[static_cast<std::size_t>(langID)].empty())
+        return names[static_cast<std::size_t>(langID)];
+    return lastDifficulty != 0 ? "ふつうモード" : "かんたんモード";
+}
+
+std::string HighScorePopup::DateForRow(const std::string& stored) {
+    std::size_t at = 0;
+    for (std::size_t shown = 0; shown < kDateLength && at < stored.size(); ++shown) {
+        const std::size_t length = engine::Utf8SequenceLength(stored, at);
+        if (length == 0) break;
+        at += length;
+    }
+    return stored.substr(0, at);
+}
+
+void HighScorePopup::SetRowColor(std::size_t index, const engine::Color& color) {
+    if (index < scoreTexts.size()) {
+        if (engine::Text* label = scoreTexts[index].Get()) label->SetColor(color);
+    }
+    if (index < dateTexts.size()) {
+        if (engine::Text* date = dateTexts[index].Get()) date->SetColor(color);
+    }
+}
+
 void HighScorePopup::ShowHighScores() {
     HighScoreManager* manager = HighScoreManager::Instance().Get();
     if (!manager) {
@@ -131,7 +163,8 @@ void HighScorePopup::ShowHighScores() {
         return;
     }
     const int lastDifficulty = AESHelper::GetEncryptedInt("lastDifficulty", 1);
-    if (engine::Text* mode = difficultyText.Get()) mode->text = lastDifficulty != 0 ? "ふつうモード" : "かんたんモード";
+    if (engine::Text* mode = difficultyText.Get())
+        mode->text = ModeName(lastDifficulty, AESHelper::GetEncryptedInt(detail::kLangIdKey, 0));
     if (engine::Text* score = currentScore.Get()) score->text = FormatScoreWithLeadingZeros(manager->currentScore);
     const auto rows = manager->GetHighScores(lastDifficulty != 0 ? Difficulty::Normal : Difficulty::Easy);
 
@@ -140,6 +173,12 @@ void HighScorePopup::ShowHighScores() {
         if (HighScoreEffect* effect = highScoreEffect.Get()) effect->StartSequence(effect->NewRecordSequence());
     }
     StopBlinking();
+    for (std::size_t i = 0; i < dateTexts.size(); ++i) {
+        engine::Text* date = dateTexts[i].Get();
+        if (!date) continue;
+        date->text = i < rows.size() ? DateForRow(rows[i]->date) : std::string();
+        date->SetColor(normalColor);
+    }
     for (std::size_t i = 0; i < scoreTexts.size(); ++i) {
         engine::Text* label = scoreTexts[i].Get();
         if (!label) continue;
@@ -149,7 +188,7 @@ void HighScorePopup::ShowHighScores() {
                 currentHighlightIndex = rank;
                 StartBlinking(rank);
             } else {
-                label->SetColor(normalColor);
+                SetRowColor(i, normalColor);
             }
         } else {
             label->text = kEmptyRow;
@@ -169,10 +208,9 @@ void HighScorePopup::StopBlinking() {
         StopSequence(blink_);
         blink_ = {};
     }
-    if (currentHighlightIndex >= 0 && currentHighlightIndex < static_cast<int>(scoreTexts.size())) {
-        if (engine::Text* label = scoreTexts[static_cast<std::size_t>(currentHighlightIndex)].Get())
-            label->SetColor(normalColor);
-    }
+    if (currentHighlightIndex >= 0 && currentHighlightIndex < static_cast<int>(scoreTexts.size()) &&
+        scoreTexts[static_cast<std::size_t>(currentHighlightIndex)])
+        SetRowColor(static_cast<std::size_t>(currentHighlightIndex), normalColor);
     currentHighlightIndex = -1;
 }
 
@@ -180,11 +218,12 @@ engine::Sequence HighScorePopup::BlinkSequence(int index) {
     if (index < 0 || index >= static_cast<int>(scoreTexts.size())) co_return;
     engine::Ref<engine::Text> label = scoreTexts[static_cast<std::size_t>(index)];
     if (!label) co_return;
+    const auto row = static_cast<std::size_t>(index);
     while (label) {
-        label->SetColor(highlightColor);
+        SetRowColor(row, highlightColor);
         co_await engine::WaitForSeconds(kBlinkSeconds);
         if (!label) co_return;
-        label->SetColor(normalColor);
+        SetRowColor(row, normalColor);
         co_await engine::WaitForSeconds(kBlinkSeconds);
     }
 }

@@ -21,8 +21,9 @@ namespace game {
 class HighScoreEffect;
 
 /// The results popup of a won play, shown when its object is activated. As it starts it fills the mode
-/// name, the play's score and the difficulty's table (best first, "---------------" for empty rows; the
-/// last win's row blinks, and first place also plays the new-record effect), shows the panel, and shows
+/// name (in the stored language), the play's score and the difficulty's table (best first, each score
+/// with its date, "---------------" for empty rows; the last win's row blinks, and first place also
+/// plays the new-record effect), shows the panel, and shows
 /// the watch-the-ending button only once the ending has been seen. Closing asks the ad manager for an
 /// interstitial and then loads the ending after the first clear (setting "hasSeenED" and saving at once)
 /// or the title after later ones; 3 s after a close the scene changes anyway, for an ad that never
@@ -53,6 +54,16 @@ public:
     engine::Ref<engine::GameObject> transitionObject;
     /// The music, stopped before the interstitial.
     engine::Ref<engine::AudioSource> bgmPlayer;
+    /// The mode names in each language, by language index (the order of the language list). A language
+    /// without an entry, and Japanese (index 0) in the shipped scenes, shows "ふつうモード" / "かんたんモード".
+    std::vector<std::string> normalModeNames;
+    std::vector<std::string> easyModeNames;
+    /// One label per row beside `scoreTexts`: the date the row's score was recorded, as stored (cut to
+    /// kDateLength characters), empty for an empty row. A row's date blinks with its score.
+    std::vector<engine::Ref<engine::Text>> dateTexts;
+
+    /// Characters of a stored date that a row shows: "yyyy/MM/dd HH:mm".
+    static constexpr std::size_t kDateLength = 16;
 
     int currentHighlightIndex = -1;
     /// The black overlay built at creation (switched off; nothing shows it).
@@ -68,6 +79,10 @@ public:
 
     /// The score capped at MAX_DISPLAY_SCORE as seven digits grouped 1-3-3: 1234 is "0,001,234".
     static std::string FormatScoreWithLeadingZeros(int score);
+    /// The mode name of a stored "lastDifficulty" in the language of `langID`.
+    std::string ModeName(int lastDifficulty, int langID) const;
+    /// A stored date as a row shows it: at most kDateLength characters (whole UTF-8 sequences).
+    static std::string DateForRow(const std::string& stored);
 
     void Awake() override;
     void Start() override;
@@ -83,6 +98,8 @@ private:
     void LoadNamedScene(const engine::SceneReference& sceneRef, const char* defaultPath, const char* sceneName);
     static std::string GetScenePath(const engine::SceneReference& sceneRef, const std::string& defaultPath,
                                     const std::string& sceneName);
+    /// Colours row `index`'s score label and its date label.
+    void SetRowColor(std::size_t index, const engine::Color& color);
     void StartBlinking(int index);
     void StopBlinking();
     engine::Sequence BlinkSequence(int index);

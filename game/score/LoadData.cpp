@@ -22,7 +22,8 @@ void LoadData::Start() {
         distanceText->text = "----";
         return;
     }
-    distanceText->text = engine::Culture::FormatFloat(AESHelper::GetEncryptedFloat("time", 0.0f)) + "m";
+    // Shown to one decimal, as a player reads a distance; the stored value keeps its full precision.
+    distanceText->text = engine::Culture::FormatFixed(AESHelper::GetEncryptedFloat("time", 0.0f), 1) + " m";
 }
 
 }  // namespace game

@@ -10,9 +10,10 @@ class Text;
 namespace game {
 
 /// A label with the remaining distance of the last won play, read once when it starts: the stored
-/// "time" in the store's float format followed by "m" ("59.5m"), or "----" when the last play was not
-/// won ("gameClear" false or absent). Reading "gameClear" needs an encryption key manager in a loaded
-/// scene.
+/// "time" rounded to one decimal in the culture's decimal mark, a space and "m" ("23.4 m" for a stored
+/// 23.38239), or "----" when the last play was not won ("gameClear" false or absent: every loss stores
+/// it false, and "time" may then hold a boss of the lost play). Reading "gameClear" needs an encryption
+/// key manager in a loaded scene.
 class LoadData : public engine::Component {
 public:
     /// Setting.

@@ -49,10 +49,18 @@ protected:
             rows += (i ? "," : "") + std::string(R"({"id": "row)") + std::to_string(i) +
                     R"(", "name": "Row", "components": [{"type": "RectTransform"}, {"type": "Text"}]})";
         }
+        for (int i = 0; i < 10; ++i) {
+            rows += std::string(R"(,{"id": "date)") + std::to_string(i) +
+                    R"(", "name": "Date", "components": [{"type": "RectTransform"}, {"type": "Text"}]})";
+        }
         std::string labels;
-        for (int i = 0; i < 10; ++i)
+        std::string dates;
+        for (int i = 0; i < 10; ++i) {
             labels +=
                 (i ? "," : "") + std::string(R"({"ref": "row)") + std::to_string(i) + R"(", "component": "Text"})";
+            dates +=
+                (i ? "," : "") + std::string(R"({"ref": "date)") + std::to_string(i) + R"(", "component": "Text"})";
+        }
         const std::string ads = withAds ? R"({"id": "ads", "name": "Ads", "components": [{"type": "MarquoManager",
             "productionInterstitialAdId": "unit", "showBannerAd": false, "adDisplayFrequency": )" +
                                               std::to_string(frequency) + "}]},"
@@ -73,7 +81,9 @@ protected:
              "edSceneReference": {"scene": "Assets/Scenes/Placeholder"},
              "titleSceneReference": {"scene": "Assets/Scenes/Build/First/Boot"},
              "highScoreEffect": {"ref": "popup", "component": "HighScoreEffect"},
-             "transitionObject": {"ref": "transition"}},
+             "transitionObject": {"ref": "transition"},
+             "normalModeNames": ["ふつうモード", "Normal Mode"], "easyModeNames": ["かんたんモード", "Easy Mode"],
+             "dateTexts": [)" + dates + R"(]},
             {"type": "HighScoreEffect", "newRecordPanel": {"ref": "newRecord"}}],
            "children": [{"id": "panel", "name": "Panel", "active": false, "components": [{"type": "RectTransform"}],
              "children": [)" + rows +
@@ -101,6 +111,7 @@ protected:
         popup = popupObject->GetComponent<HighScorePopup>();
     }
     engine::Text& Row(int i) { return *popup->scoreTexts[static_cast<std::size_t>(i)]; }
+    engine::Text& Date(int i) { return *popup->dateTexts[static_cast<std::size_t>(i)]; }
     std::string Scene() { return engine::SceneManager::GetActiveScene().name(); }
     int OnDisk(const char* key) const { return Keepbox(temp.path()).GetInt(key, -1); }
 
@@ -149,6 +160,59 @@ TEST_F(Results, RowsModeNameAndEmptyRows) {
     EXPECT_FALSE(overlay.activeSelf());
     EXPECT_EQ(popup->fadeOverlay->alpha(), 0.0f);
     EXPECT_TRUE(world.HasLog(LogLevel::Info, "[HighScorePopup] FadeOverlay created successfully."));
+}
+
+// Each kept score shows the date it was recorded beside it, empty rows show no date; the row that blinks
+// blinks with its date.
+TEST_F(Results, EachRowShowsItsRecordedDate) {
+    Load(false);
+    Open({300, 200, 100}, 1);
+    const auto entries = game::HighScoreManager::Instance()->GetHighScores(game::Difficulty::Easy);
+    ASSERT_EQ(entries.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Date(i).text, entries[static_cast<std::size_t>(i)]->date);
+    }
+    for (int i = 3; i < 10; ++i) EXPECT_EQ(Date(i).text, "") << i;
+    EXPECT_EQ(Date(1).color(), kYellow);
+    EXPECT_EQ(Date(0).color(), kWhite);
+    world.Step(4);  // 0.5 s
+    EXPECT_EQ(Row(1).color(), kWhite);
+    EXPECT_EQ(Date(1).color(), kWhite);
+}
+
+TEST(HighScorePopupFormat, AStoredDateIsShownUpToSixteenCharacters) {
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"2025/03/09 18:05", "2025/03/09 18:05"}, Case{"2025.03.09 18.05", "2025.03.09 18.05"},
+                          Case{"2025/03/09 18:05:59 and more", "2025/03/09 18:05"}, Case{"", ""},
+                          Case{"日付日付日付日付日付日付日付日付日付", "日付日付日付日付日付日付日付日付"},
+                          Case{"2025/03/09\xff"
+                               "18:05",
+                               "2025/03/09"}}) {
+        EXPECT_EQ(HighScorePopup::DateForRow(c.stored), c.shown) << c.stored;
+    }
+}
+
+// The mode name follows the stored language; Japanese, and a language the names do not cover, show the
+// fixed Japanese names.
+TEST_F(Results, TheModeNameFollowsTheLanguage) {
+    struct Case {
+        int langID;
+        int lastDifficulty;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0, 0, "かんたんモード"}, Case{0, 1, "ふつうモード"}, Case{1, 0, "Easy Mode"},
+                          Case{1, 1, "Normal Mode"}, Case{2, 1, "ふつうモード"}, Case{-1, 0, "かんたんモード"}}) {
+        SCOPED_TRACE(std::to_string(c.langID) + " " + std::to_string(c.lastDifficulty));
+        Load(false);
+        AESHelper::SetEncryptedInt("langID", c.langID);
+        Open({100}, -1, c.lastDifficulty);
+        EXPECT_EQ(popup->difficultyText->text, c.shown);
+        world.Step(1);
+    }
 }
 
 // Rank 0: the first row blinks from yellow, every 0.5 s, and the new-record effect plays; rank 4: the

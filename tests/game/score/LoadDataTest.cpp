@@ -48,31 +48,43 @@ TEST_F(LastResult, ShowsTheDistanceOfAWonPlayAndDashesOtherwise) {
     };
     const Case cases[] = {
         {"never played", [] {}, "----"},
-        {"lost",
+        {"lost, after a boss of that play fell",
          [] {
              AESHelper::SetEncryptedBool("gameClear", false);
              AESHelper::SetEncryptedFloat("time", 12.0f);
          },
          "----"},
+        {"won, 23.38239 m left",
+         [] {
+             AESHelper::SetEncryptedBool("gameClear", true);
+             AESHelper::SetEncryptedFloat("time", 23.38239f);
+         },
+         "23.4 m"},
         {"won, 59.5 m left",
          [] {
              AESHelper::SetEncryptedBool("gameClear", true);
              AESHelper::SetEncryptedFloat("time", 59.5f);
          },
-         "59.5m"},
+         "59.5 m"},
         {"won, 60 m left",
          [] {
              AESHelper::SetEncryptedBool("gameClear", true);
              AESHelper::SetEncryptedFloat("time", 60.0f);
          },
-         "60m"},
-        {"won, no time stored", [] { AESHelper::SetEncryptedBool("gameClear", true); }, "0m"},
-        {"won, 0.1234567891 m",
+         "60.0 m"},
+        {"won, 99.96 m rounds up to the next whole metre",
          [] {
              AESHelper::SetEncryptedBool("gameClear", true);
-             AESHelper::SetEncryptedFloat("time", 0.1234567891f);
+             AESHelper::SetEncryptedFloat("time", 99.96f);
          },
-         "0.1234568m"},
+         "100.0 m"},
+        {"won, 0.04 m rounds down to zero",
+         [] {
+             AESHelper::SetEncryptedBool("gameClear", true);
+             AESHelper::SetEncryptedFloat("time", 0.04f);
+         },
+         "0.0 m"},
+        {"won, no time stored", [] { AESHelper::SetEncryptedBool("gameClear", true); }, "0.0 m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +105,21 @@ TEST_F(LastResult, TheDistanceFollowsTheCulturesDecimalMark) {
                       AESHelper::SetEncryptedFloat("time", 59.5f);
                   },
                   world),
-              "59,5m");
+              "59,5 m");
+}
+
+// The label rounds what it shows; the stored distance keeps every digit.
+TEST_F(LastResult, TheStoredDistanceIsLeftAsItWas) {
+    engine::Culture::SetCurrent(engine::Culture::Invariant());
+    ASSERT_EQ(Shown(
+                  [] {
+                      AESHelper::SetEncryptedBool("gameClear", true);
+                      AESHelper::SetEncryptedFloat("time", 23.38239f);
+                  },
+                  world),
+              "23.4 m");
+    EXPECT_EQ(AESHelper::GetEncryptedFloat("time", 0.0f), 23.38239f);
+    EXPECT_TRUE(AESHelper::GetEncryptedBool("gameClear", false));
 }
 
 TEST_F(LastResult, ShowsItOnceWhenItStartsAndDoesNotFollowLaterChanges) {
