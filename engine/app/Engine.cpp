@@ -37,12 +37,14 @@ extern "C" void OnStopSignal(int) { Application::Quit(); }
 // pumped, to hear the focus come back or the window close.
 void WaitForFocus(Mixer& mixer) {
     Log::Info("[Engine] paused while the window is in the background");
+    // Sounds held before (the game's own pause) stay held after.
+    const bool wasPaused = mixer.paused();
     mixer.SetPaused(true);
     while (!Application::isFocused() && !Application::quitRequested()) {
         sdl::PumpEvents();
         if (!Application::isFocused()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    mixer.SetPaused(false);
+    mixer.SetPaused(wasPaused);
     Log::Info("[Engine] playing on");
 }
 
