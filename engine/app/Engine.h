@@ -19,7 +19,7 @@ class SdlWindow;
 /// The game executable's engine: options, the data folder with its preference store (saved when the
 /// game ends, also on Ctrl+C, and whenever the window loses the focus) and its cloud database (whose
 /// last writes finish when the game ends), logs, the window, gamepads and sound device (with the M key's
-/// mute, `MuteToggle`), the boot scene and the frame loop.
+/// mute, `MuteToggle`), the notes shown over the game (`OnScreenNote`), the boot scene and the frame loop.
 ///
 /// A failure the game can live with (a data folder that cannot be created or written, a screenshot that
 /// cannot be saved, a final save that fails) is logged where it happens and the game goes on; it is
