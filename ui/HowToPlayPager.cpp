@@ -89,6 +89,8 @@ void HowToPlayPager::Open() {
         group->interactable = true;
         group->blocksRaycasts = true;
     }
+    // In front of everything else on its canvas (the quit button too), for the eye and the pointer.
+    transform().SetAsLastSibling();
     gameObject().SetActive(true);
 }
 

@@ -33,7 +33,8 @@ public:
     /// The page shown; run-time state.
     int currentIndex = 0;
 
-    /// Shows the pager at its first page (scenes wire a button to it).
+    /// Shows the pager at its first page, in front of everything else on its canvas (scenes wire a button
+    /// to it).
     void Open();
     /// Hides the pager and forgets the page.
     void Close();

@@ -7,27 +7,48 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Canvas;
 class GameObject;
+class Text;
 class Transform;
 }  // namespace engine
 
 namespace game {
 
 /// Gives a scene a way to leave the game: a red quit button near the bottom of the screen and a
-/// confirmation dialog, both built in `Awake` out of plain UI elements on the first canvas of the scene,
-/// so no scene has to carry them. The dialog is a 70 % black layer over the whole canvas holding a
-/// white box with the question and the Yes and No buttons; it starts hidden. The quit button and the
-/// Escape key (the Android back button) show it, No hides it, Yes quits the application (the engine
-/// saves the preference store as it ends the run).
+/// confirmation dialog, both built in `Awake` out of UI elements on a canvas of the scene, so no scene has
+/// to carry them. The dialog is a 70 % black layer over the whole canvas holding a card with the question
+/// and the Yes and No buttons, in the look of the game's other panels (a cream card, the game's button
+/// art); it starts hidden. The quit button and the Escape key (the Android back button) show it, No hides
+/// it, Yes quits the application (the engine saves the preference store as it ends the run).
 ///
-/// The quit button is built after the dialog, so it stays above the dimming layer and pressable while
-/// the dialog is open; pressing it then only shows the dialog again. Escape never closes the dialog.
-/// Without a canvas nothing is built and Escape only logs a warning.
+/// Layers: the dialog comes to the front of its canvas each time it is shown, so its dimming covers the
+/// quit button and everything else there; an overlay such as the how-to-play pager does the same as it
+/// opens. Escape closes the topmost overlay first: with the pager open it closes the pager and opens
+/// nothing; with the dialog open it shows the dialog again (Escape never closes the dialog); otherwise it
+/// opens the dialog. Without a canvas nothing is built and Escape only logs a warning.
+///
+/// Languages: the texts follow the stored language ("langID", read once a frame as every localized label
+/// does): language 0 shows the text fields, language n the n-th entry of `translations`; an index with no
+/// texts shows "Default Text" with a warning.
+///
+/// In a play (`pauseWhileOpen`) the game stands still while the dialog is open: the time scale is 0, so
+/// physics, sequences, tweens and the countdown wait, and every sound is held; No lets it go on from
+/// where it stopped, with no time passed.
 class QuitGameManager : public engine::Component {
 public:
+    /// The texts of one language.
+    struct Texts {
+        std::string dialogMessage;
+        std::string yesButtonText;
+        std::string noButtonText;
+        std::string quitButtonText;
+        static void Describe(engine::Fields<Texts>& fields);
+    };
+
     std::string dialogMessage = "ゲームを終了しますか？";
     std::string yesButtonText = "はい";
     std::string noButtonText = "いいえ";
@@ -45,11 +66,20 @@ public:
     float quitButtonYOffset = -800.0f;
 
     /// What was built: the dimming panel that is the dialog, the quit button and the canvas holding both.
+    /// A scene may name the canvas; left unset, it is the first canvas of the scene.
     engine::Ref<engine::GameObject> dialogPanel;
     engine::Ref<engine::GameObject> quitButton;
     engine::Ref<engine::Canvas> targetCanvas;
 
-    /// Shows the dialog (also when it is shown already). Wired to the quit button and the Escape key.
+    /// The texts of languages 1, 2, ... in the order of the language list (language 0 is the fields above).
+    std::vector<Texts> translations{{"Quit the game?", "Yes", "No", "Quit"}};
+    /// False builds no quit button: the dialog then opens only with Escape (a play shows no quit button).
+    bool showQuitButton = true;
+    /// The game stands still while the dialog is open (see above).
+    bool pauseWhileOpen = false;
+
+    /// Shows the dialog (also when it is shown already) in front of everything on its canvas. Wired to the
+    /// quit button and the Escape key.
     void ShowQuitDialog();
     /// Hides the dialog. Wired to the No button.
     void CloseDialog();
@@ -58,14 +88,30 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDisable() override;
     static void Describe(engine::Fields<QuitGameManager>& fields);
 
 private:
     void CreateQuitDialog();
     void CreateQuitButton();
-    /// A grey 200 x 80 button at `position` (centre anchors) under `parent`, with a "Text" child.
-    engine::GameObject& CreateButton(engine::Transform& parent, const std::string& name, const std::string& text,
-                                     engine::Vec2 position, std::function<void()> onClick);
+    /// A 200 x 80 button in the game's button art at `position` (centre anchors) under `parent`, with a
+    /// "Text" child; returns that label.
+    engine::Text& CreateButton(engine::Transform& parent, const std::string& name, const std::string& text,
+                               engine::Vec2 position, std::function<void()> onClick);
+    /// Closes the topmost open overlay of the scene; false when none is open.
+    bool CloseTopmostOverlay();
+    void ApplyLanguage(int langID);
+    void PausePlay();
+    void ResumePlay();
+
+    engine::Ref<engine::Text> messageLabel_;
+    engine::Ref<engine::Text> yesLabel_;
+    engine::Ref<engine::Text> noLabel_;
+    engine::Ref<engine::Text> quitLabel_;
+    int appliedLangID_ = -1;
+    bool pausing_ = false;
+    float timeScaleBeforePause_ = 1.0f;
+    bool mixerPausedBefore_ = false;
 };
 
 }  // namespace game

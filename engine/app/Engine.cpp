@@ -3,6 +3,7 @@
 #include "engine/ads/AdService.h"
 #include "engine/app/DataDir.h"
 #include "engine/app/MuteToggle.h"
+#include "engine/app/OnScreenNote.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -35,20 +36,6 @@ constexpr std::chrono::milliseconds kCloudGrace{2000};
 
 // Ctrl+C or a polite kill ends the loop after the frame, so the store is still saved on the way out.
 extern "C" void OnStopSignal(int) { Application::Quit(); }
-
-// The game stands still while its window is in the background: no frame runs, so game time, physics,
-// tweens and timers wait, and the mixer holds every sound where it is. Only the window's events are
-// pumped, to hear the focus come back or the window close.
-void WaitForFocus(Mixer& mixer) {
-    Log::Info("[Engine] paused while the window is in the background");
-    mixer.SetPaused(true);
-    while (!Application::isFocused() && !Application::quitRequested()) {
-        sdl::PumpEvents();
-        if (!Application::isFocused()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    mixer.SetPaused(false);
-    Log::Info("[Engine] playing on");
-}
 
 }  // namespace
 
@@ -167,6 +154,32 @@ bool Engine::StartDisplay() {
     return true;
 }
 
+// The game stands still while its window is in the background: no frame runs, so game time, physics,
+// tweens and timers wait, and the mixer holds every sound where it is. Only the window's events are
+// pumped, to hear the focus come back or the window close. The last frame stays on show under the
+// paused overlay, drawn again whenever the window system shows the window afresh (uncovered, resized).
+void Engine::WaitForFocus() {
+    Log::Info("[Engine] paused while the window is in the background");
+    Mixer& mixer = runtime_->GetSystem<Mixer>();
+    // Sounds held before (the game's own pause) stay held after.
+    const bool wasPaused = mixer.paused();
+    mixer.SetPaused(true);
+    OnScreenNote& note = runtime_->GetSystem<OnScreenNote>();
+    note.SetPaused(true);
+    RenderSystem& render = runtime_->GetSystem<RenderSystem>();
+    // This drawing covers whatever the window was shown afresh for until now.
+    if (window_) window_->TakeExposed();
+    render.Redraw();
+    while (!Application::isFocused() && !Application::quitRequested()) {
+        sdl::PumpEvents();
+        if (window_ && window_->TakeExposed()) render.Redraw();
+        if (!Application::isFocused()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    note.SetPaused(false);
+    mixer.SetPaused(wasPaused);
+    Log::Info("[Engine] playing on");
+}
+
 bool Engine::Boot(const std::string& scenePath) { return runtime_->LoadSceneNow(scenePath); }
 
 void Engine::Loop() {
@@ -180,7 +193,7 @@ void Engine::Loop() {
         // Headless runs have no window to lose, and never pause.
         bool resumed = false;
         if (!options_.headless && !Application::isFocused()) {
-            WaitForFocus(runtime_->GetSystem<Mixer>());
+            WaitForFocus();
             if (Application::quitRequested()) break;
             resumed = true;
         }

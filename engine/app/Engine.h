@@ -19,7 +19,7 @@ class SdlWindow;
 /// The game executable's engine: options, the data folder with its preference store (saved when the
 /// game ends, also on Ctrl+C, and whenever the window loses the focus) and its cloud database (whose
 /// last writes finish when the game ends), logs, the window, gamepads and sound device (with the M key's
-/// mute, `MuteToggle`), the boot scene and the frame loop.
+/// mute, `MuteToggle`), the notes shown over the game (`OnScreenNote`), the boot scene and the frame loop.
 ///
 /// A failure the game can live with (a data folder that cannot be created or written, a save file of the
 /// store or the cloud that is there but cannot be read, so that nothing is saved over it, a screenshot
@@ -55,8 +55,10 @@ public:
     /// `Application::targetFrameRate()`. `Application::Quit()` (also Ctrl+C, and closing the window)
     /// ends it after the frame it is asked in. A frame in which the window loses the focus is followed
     /// by a save of the preference store; then, with a window, the game pauses until the focus comes
-    /// back: no frame runs (game time stands still), the mixer is paused, and the first frame after has
-    /// the plain frame time, not the time spent away. Headless runs never pause.
+    /// back: no frame runs (game time stands still), the mixer is paused, the last frame stays on show
+    /// under the "Paused" overlay (`OnScreenNote`) and is drawn again each time the window is uncovered or
+    /// resized, and the first frame after has the plain frame time, not the time spent away. Headless runs
+    /// never pause.
     void Loop();
     /// After `Loop` in an `--autoplay` run: prints the built-in player's summary of each finished play on
     /// stdout, one line each, and fails the run when it ended before the plays asked for were finished
@@ -69,6 +71,8 @@ public:
 
     /// Why this run fails, in the order it happened; empty while all is well.
     const std::vector<std::string>& failures() const { return failures_; }
+    /// The window (after `StartDisplay`; null headless and after `Finish`).
+    sdl::SdlWindow* window() const { return window_.get(); }
     /// The renderer the frames are drawn with (after `StartDisplay`; null before and after `Finish`).
     Renderer* renderer() const { return renderer_.get(); }
 
@@ -78,6 +82,8 @@ public:
 
 private:
     void Fail(std::string reason) { failures_.push_back(std::move(reason)); }
+    /// The pause while the window is in the background (see `Loop`).
+    void WaitForFocus();
 
     Options options_;
     std::string dataDir_;

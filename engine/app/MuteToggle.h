@@ -5,8 +5,9 @@
 namespace engine {
 
 /// The M key mutes and unmutes all sound (`Mixer::SetMuted`: music and effects alike), logging a line
-/// each time, and keeps the choice in the preference store under `kMutedKey` (1 muted, 0 not), so the
-/// next start is as quiet as this one ended. The engine creates it with the runtime, after the store is
+/// and showing a short note on screen ("Sound off" / "Sound on", see `OnScreenNote`) each time, and
+/// keeps the choice in the preference store under `kMutedKey` (1 muted, 0 not), so the next start is as
+/// quiet as this one ended. The engine creates it with the runtime, after the store is
 /// installed: creating it applies the stored choice to the mixer at once, before any scene plays.
 /// Works the same headless (scripted keys) and with a window.
 class MuteToggle : public System {

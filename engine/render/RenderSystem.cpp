@@ -68,6 +68,12 @@ void RenderSystem::Render() {
     }
 }
 
+void RenderSystem::Redraw() {
+    if (!renderer_) return;
+    Render();
+    renderer_->Present();
+}
+
 void RenderSystem::DrawWorld(Renderer& renderer) {
     const PixelSize output = renderer.outputSize();
     // By depth, cameras of equal depth in creation order. An insertion sort keeps that order without

@@ -54,6 +54,9 @@ public:
 
     void Render() override;
     void EndFrame() override;
+    /// Draws the scene as it stands and shows it, outside the frame loop: no frame runs, no screenshot is
+    /// taken. For a window that must be painted again while the game is paused (it was uncovered).
+    void Redraw();
 
 private:
     struct PassEntry {

@@ -54,6 +54,8 @@ void Flipper::DeactivateMotor() {
 void Flipper::ShowSprite(const std::shared_ptr<const engine::Sprite>& sprite) { spriteRenderer->sprite = sprite; }
 
 void Flipper::Update() {
+    // A game standing still (time scale 0) takes no presses: the ear keeps its pose.
+    if (engine::Time::timeScale() == 0.0f) return;
     const bool held = enableDirectInput && (engine::Input::GetKey(engine::KeyCode::Space) ||
                                             engine::Input::GetMouseButton(1) || engine::Input::GetMouseButton(0));
     if (held) {

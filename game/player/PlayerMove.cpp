@@ -51,6 +51,9 @@ void PlayerMove::Describe(engine::Fields<PlayerMove>& fields) {
 void PlayerMove::Start() { mainCamera = engine::Camera::main(); }
 
 void PlayerMove::Update() {
+    // A game standing still (time scale 0: the quit dialog is open) takes no taps or drags; the press
+    // that answers the dialog must not kick or move the rabbit once the play goes on.
+    if (engine::Time::timeScale() == 0.0f) return;
     engine::Ref<GameController> controller = GameController::Instance();
     const GameState state = controller ? controller->gameState() : GameState::Opening;
     if (state != GameState::Main && state != GameState::Ending) {

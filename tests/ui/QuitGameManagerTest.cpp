@@ -1,4 +1,5 @@
 #include "engine/app/Engine.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -6,15 +7,19 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Keepbox.h"
+#include "engine/render/Sprite.h"
 #include "engine/testing/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ManualPointerSource.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
+#include "storage/AESHelper.h"
+#include "ui/HowToPlayPager.h"
 #include "ui/QuitGameManager.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +29,7 @@
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/ui/LanguageTestSupport.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -67,11 +73,13 @@ protected:
     }
     ~QuitDialog() override { engine::Application::ClearQuitRequest(); }
 
-    void Load(const std::string& settings = "") {
+    /// `settings` go into the manager's entry, `overlays` after the backdrop on the canvas.
+    void Load(const std::string& settings = "", const std::string& overlays = "") {
         ASSERT_TRUE(world_.LoadSceneText(R"({"objects": [
             {"id": "canvas", "name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
              "children": [{"name": "Backdrop", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
-                 "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}]}]},
+                 "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}]})" +
+                                         overlays + R"(]},
             {"name": "Quit", "components": [{"type": "QuitGameManager")" +
                                          settings + "}]}]}"))
             << world_.LogText();
@@ -89,6 +97,14 @@ protected:
         world_.Step(1);
     }
     bool DialogShown() const { return manager_->dialogPanel && manager_->dialogPanel->activeSelf(); }
+    /// What takes a press at `screen`: the control the topmost graphic there belongs to, else that
+    /// graphic's object; null over nothing.
+    GameObject* HitAt(Vec2 screen) {
+        engine::Graphic* top = world_.runtime().GetSystem<engine::UiSystem>().Raycast(screen);
+        if (!top) return nullptr;
+        if (engine::Selectable* control = engine::UiSystem::HandlerOf(top)) return &control->gameObject();
+        return &top->gameObject();
+    }
 
     engine::testing::ScreenSizeScope screen_;
     engine::testing::World world_;
@@ -96,7 +112,7 @@ protected:
     QuitGameManager* manager_ = nullptr;
 };
 
-TEST_F(QuitDialog, BuildsTheDialogAndTheQuitButtonInOrderWithTheirSizesAndColours) {
+TEST_F(QuitDialog, BuildsTheDialogAndTheQuitButtonInOrderWithTheirSizesAndTheGamesLook) {
     Load();
     engine::Canvas& canvas = *GameObject::Find("Canvas")->GetComponent<engine::Canvas>();
     ASSERT_EQ(manager_->targetCanvas.Get(), &canvas);
@@ -122,7 +138,9 @@ TEST_F(QuitDialog, BuildsTheDialogAndTheQuitButtonInOrderWithTheirSizesAndColour
     EXPECT_EQ(box.gameObject().name(), "DialogBox");
     ExpectVec(RectOf(box).size(), {600, 400}, "box size");
     ExpectVec(RectOf(box).anchoredPosition(), {0, 0}, "box position");
-    ExpectColor(box.gameObject().GetComponent<engine::Image>()->color(), {1, 1, 1, 1}, "box colour");
+    // The cream card of the game's panels.
+    ExpectColor(box.gameObject().GetComponent<engine::Image>()->color(), {1, 251 / 255.0f, 242 / 255.0f, 1},
+                "box colour");
 
     ASSERT_EQ(box.childCount(), 3);
     const engine::Transform& message = *box.GetChild(0);
@@ -134,7 +152,8 @@ TEST_F(QuitDialog, BuildsTheDialogAndTheQuitButtonInOrderWithTheirSizesAndColour
     EXPECT_EQ(messageText.fontSize, 48);
     EXPECT_EQ(messageText.alignment, engine::TextAnchor::MiddleCenter);
     EXPECT_FALSE(messageText.wrap);
-    ExpectColor(messageText.color(), {0, 0, 0, 1}, "message colour");
+    EXPECT_TRUE(messageText.bold);
+    ExpectColor(messageText.color(), {58 / 255.0f, 110 / 255.0f, 165 / 255.0f, 1}, "message colour");
 
     struct ButtonCase {
         const engine::Transform* button;
@@ -149,12 +168,17 @@ TEST_F(QuitDialog, BuildsTheDialogAndTheQuitButtonInOrderWithTheirSizesAndColour
         EXPECT_EQ(object.name(), c.name);
         ExpectVec(RectOf(*c.button).size(), {200, 80}, "size");
         ExpectVec(RectOf(*c.button).anchoredPosition(), c.position, "position");
-        ExpectColor(object.GetComponent<engine::Image>()->color(), {0.8f, 0.8f, 0.8f, 1}, "image");
+        // The game's button art, untinted, with the platform's state colours like every other button.
+        const engine::Image& image = *object.GetComponent<engine::Image>();
+        ASSERT_TRUE(image.sprite);
+        EXPECT_EQ(image.sprite->path(), "art/button");
+        ExpectColor(image.color(), {1, 1, 1, 1}, "image");
         const engine::Button& button = *object.GetComponent<engine::Button>();
-        ExpectColor(button.normalColor, {0.8f, 0.8f, 0.8f, 1}, "normal");
-        ExpectColor(button.highlightedColor, {0.9f, 0.9f, 0.9f, 1}, "highlighted");
-        ExpectColor(button.pressedColor, {0.6f, 0.6f, 0.6f, 1}, "pressed");
-        ExpectColor(button.disabledColor, engine::Button().disabledColor, "disabled keeps the default");
+        const engine::Button defaults;
+        ExpectColor(button.normalColor, defaults.normalColor, "normal");
+        ExpectColor(button.highlightedColor, defaults.highlightedColor, "highlighted");
+        ExpectColor(button.pressedColor, defaults.pressedColor, "pressed");
+        ExpectColor(button.disabledColor, defaults.disabledColor, "disabled");
         ASSERT_EQ(c.button->childCount(), 1);
         const engine::Transform& label = *c.button->GetChild(0);
         EXPECT_EQ(label.gameObject().name(), "Text");
@@ -163,7 +187,8 @@ TEST_F(QuitDialog, BuildsTheDialogAndTheQuitButtonInOrderWithTheirSizesAndColour
         EXPECT_EQ(text.text, c.label);
         EXPECT_EQ(text.fontSize, 36);
         EXPECT_EQ(text.alignment, engine::TextAnchor::MiddleCenter);
-        ExpectColor(text.color(), {0, 0, 0, 1}, "label colour");
+        EXPECT_TRUE(text.bold);
+        ExpectColor(text.color(), {58 / 255.0f, 46 / 255.0f, 57 / 255.0f, 1}, "label colour");
     }
 
     // The quit button's centre is 160 units above the bottom edge (-960) of the canvas.
@@ -199,22 +224,29 @@ TEST_F(QuitDialog, FractionalFontSizesAreCutToWholeNumbers) {
     ExpectVec(RectOf(manager_->quitButton->transform()).anchoredPosition(), {0, -600}, "quit button");
 }
 
-TEST_F(QuitDialog, EscapeOpensItAndKeepsItOpenNoClosesItAndTheQuitButtonStaysOnTop) {
+TEST_F(QuitDialog, EscapeOpensItAndKeepsItOpenNoClosesItAndTheOpenDialogCoversTheQuitButton) {
     Load();
+    const engine::Transform& panel = manager_->dialogPanel->transform();
+    const engine::Transform& quit = manager_->quitButton->transform();
     EXPECT_FALSE(DialogShown());
+    EXPECT_EQ(HitAt(kQuitButton), manager_->quitButton.Get());
     PressEscape();
     EXPECT_TRUE(DialogShown());
     EXPECT_EQ(world_.CountLogs(LogLevel::Info, "[QuitGameManager] Android back button pressed."), 1);
     EXPECT_EQ(world_.CountLogs(LogLevel::Info, "[QuitGameManager] Quit dialog shown."), 1);
 
+    // Shown, the dialog is the canvas's last child: drawn over the quit button, and its dimming takes
+    // the press where the quit button is.
+    EXPECT_EQ(panel.GetSiblingIndex(), panel.parent()->childCount() - 1);
+    EXPECT_LT(quit.GetSiblingIndex(), panel.GetSiblingIndex());
+    EXPECT_EQ(HitAt(kQuitButton), manager_->dialogPanel.Get());
+    Tap(kQuitButton);
+    EXPECT_TRUE(DialogShown());
+    EXPECT_EQ(world_.CountLogs(LogLevel::Info, "[QuitGameManager] Quit dialog shown."), 1);
+
     PressEscape();  // Escape never closes it
     EXPECT_TRUE(DialogShown());
     EXPECT_EQ(world_.CountLogs(LogLevel::Info, "[QuitGameManager] Quit dialog shown."), 2);
-
-    // Above the dimming layer the quit button still takes the press, and only shows the dialog again.
-    Tap(kQuitButton);
-    EXPECT_TRUE(DialogShown());
-    EXPECT_EQ(world_.CountLogs(LogLevel::Info, "[QuitGameManager] Quit dialog shown."), 3);
 
     Tap(kNo);
     EXPECT_FALSE(DialogShown());
@@ -224,8 +256,126 @@ TEST_F(QuitDialog, EscapeOpensItAndKeepsItOpenNoClosesItAndTheQuitButtonStaysOnT
     // Hidden, the dialog's buttons take no press: where Yes was, nothing quits.
     Tap(kYes);
     EXPECT_FALSE(engine::Application::quitRequested());
+    EXPECT_EQ(HitAt(kQuitButton), manager_->quitButton.Get());
     Tap(kQuitButton);
     EXPECT_TRUE(DialogShown());
+    EXPECT_EQ(world_.CountLogs(LogLevel::Info, "[QuitGameManager] Quit dialog shown."), 3);
+}
+
+// A closed how-to-play pager over the whole canvas, with a close button in its middle.
+constexpr const char* kPager = R"(,
+    {"id": "pager", "name": "Pager", "active": false, "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "HowToPlayPager", "closeButton": {"ref": "close", "component": "Button"}}],
+     "children": [
+      {"name": "Shade", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+        "sizeDelta": [0, 0]}, {"type": "Image"}]},
+      {"id": "close", "name": "Close", "components": [{"type": "RectTransform", "sizeDelta": [200, 80]},
+        {"type": "Image"}, {"type": "Button"}]}]})";
+
+TEST_F(QuitDialog, AnOpenPagerCoversTheQuitButtonAndEscapeClosesItBeforeItOpensTheDialog) {
+    Load("", kPager);
+    GameObject& pagerObject = manager_->targetCanvas->transform().GetChild(1)->gameObject();
+    ASSERT_EQ(pagerObject.name(), "Pager");
+    pagerObject.GetComponent<game::HowToPlayPager>()->Open();
+    world_.Step(1);
+    ASSERT_TRUE(pagerObject.activeSelf());
+
+    // Open, the pager is in front of the quit button: its shade takes the press, and no dialog opens.
+    const engine::Transform& quit = manager_->quitButton->transform();
+    EXPECT_LT(quit.GetSiblingIndex(), pagerObject.transform().GetSiblingIndex());
+    EXPECT_EQ(HitAt(kQuitButton), &pagerObject.transform().GetChild(0)->gameObject());
+    Tap(kQuitButton);
+    EXPECT_FALSE(DialogShown());
+    EXPECT_FALSE(world_.HasLog(LogLevel::Info, "[QuitGameManager] Quit dialog shown."));
+
+    // Escape closes the pager and opens nothing.
+    PressEscape();
+    EXPECT_FALSE(pagerObject.activeSelf());
+    EXPECT_FALSE(DialogShown());
+    EXPECT_TRUE(world_.HasLog(LogLevel::Info, "[QuitGameManager] Android back button pressed."));
+    EXPECT_TRUE(world_.HasLog(LogLevel::Info, "[QuitGameManager] Escape closed the how-to-play pager."));
+    EXPECT_FALSE(world_.HasLog(LogLevel::Info, "[QuitGameManager] Quit dialog shown."));
+
+    // With nothing else open, the next Escape opens the dialog, in front of the pager's place too.
+    PressEscape();
+    EXPECT_TRUE(DialogShown());
+    EXPECT_EQ(world_.CountLogs(LogLevel::Info, "[QuitGameManager] Escape closed the how-to-play pager."), 1);
+    EXPECT_LT(pagerObject.transform().GetSiblingIndex(), manager_->dialogPanel->transform().GetSiblingIndex());
+}
+
+std::string TextOf(const engine::Transform& element) { return element.gameObject().GetComponent<engine::Text>()->text; }
+
+// The texts follow the stored language, on the next frame after a switch and at once for a language
+// stored before the scene starts: Japanese exactly as they are, English, and the fixed default text for
+// an index that has none.
+TEST_F(QuitDialog, TheTextsFollowTheStoredLanguage) {
+    testsupport::CarryKeyManager(world_);
+    game::AESHelper::SetEncryptedInt("langID", 1);
+    Load();
+    const engine::Transform& box = *manager_->dialogPanel->transform().GetChild(0);
+    const engine::Transform& quit = manager_->quitButton->transform();
+    struct Case {
+        int langID;
+        const char* message;
+        const char* yes;
+        const char* no;
+        const char* quitLabel;
+    };
+    const Case cases[] = {
+        {1, "Quit the game?", "Yes", "No", "Quit"},
+        {0, "ゲームを終了しますか？", "はい", "いいえ", "終了"},
+        {2, "Default Text", "Default Text", "Default Text", "Default Text"},
+        {-1, "Default Text", "Default Text", "Default Text", "Default Text"},
+        {1, "Quit the game?", "Yes", "No", "Quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.langID);
+        if (&c != &cases[0]) {
+            game::AESHelper::SetEncryptedInt("langID", c.langID);
+            world_.Step(1);
+        }
+        EXPECT_EQ(TextOf(*box.GetChild(0)), c.message);
+        EXPECT_EQ(TextOf(*box.GetChild(1)->GetChild(0)), c.yes);
+        EXPECT_EQ(TextOf(*box.GetChild(2)->GetChild(0)), c.no);
+        EXPECT_EQ(TextOf(*quit.GetChild(0)), c.quitLabel);
+    }
+    EXPECT_EQ(world_.CountLogs(LogLevel::Warning, "Invalid langID, default text will be used."), 2);
+}
+
+// In a play the dialog comes only with Escape, and while it is open the game stands still: no time
+// passes and the sounds are held. No lets the game go on where it stopped: the first frame after is a
+// plain one. The manager going away while it is open gives the time back too.
+TEST_F(QuitDialog, InAPlayTheGameStandsStillWhileItIsOpen) {
+    Load(R"(, "showQuitButton": false, "pauseWhileOpen": true)");
+    EXPECT_EQ(manager_->quitButton.Get(), nullptr);
+    EXPECT_EQ(GameObject::Find("QuitButton"), nullptr);
+    EXPECT_FALSE(world_.HasLog(LogLevel::Info, "[QuitGameManager] Quit button created successfully."));
+    engine::Mixer& mixer = engine::Mixer::Current();
+    const float dt = world_.deltaTime();
+
+    PressEscape();
+    ASSERT_TRUE(DialogShown());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(mixer.paused());
+    const float stoppedAt = engine::Time::time();
+    world_.Step(30);
+    EXPECT_EQ(engine::Time::time(), stoppedAt);
+    EXPECT_TRUE(mixer.paused());
+
+    Tap(kNo);
+    EXPECT_FALSE(DialogShown());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(mixer.paused());
+    world_.Step(1);
+    EXPECT_FLOAT_EQ(engine::Time::time(), stoppedAt + dt);
+
+    PressEscape();
+    ASSERT_TRUE(DialogShown());
+    ASSERT_EQ(engine::Time::timeScale(), 0.0f);
+    ASSERT_TRUE(world_.LoadSceneText(R"({"objects": []})"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(mixer.paused());
 }
 
 TEST_F(QuitDialog, YesAsksTheApplicationToQuit) {

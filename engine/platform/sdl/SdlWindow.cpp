@@ -139,6 +139,12 @@ void SdlWindow::UpdateScreenSize() {
     Screen::SetSize(width, height);
 }
 
+bool SdlWindow::TakeExposed() {
+    const bool exposed = exposed_;
+    exposed_ = false;
+    return exposed;
+}
+
 void SdlWindow::OnEvent(const SDL_Event& event) {
     switch (event.type) {
         // The window only reports the wish to quit; whoever opened it decides what that means.
@@ -160,7 +166,11 @@ void SdlWindow::OnEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdateScreenSize(); break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    UpdateScreenSize();
+                    exposed_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
                 // Only the flag changes here; the frame loop reads it and pauses the game.
                 case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;

@@ -26,8 +26,8 @@ struct WindowOptions {
 
 /// The game's window. Opening it starts SDL's video subsystem (closing it stops it again). While open it
 /// handles, from the events `PumpEvents()` delivers: quit (reported to `WindowOptions::onQuit`), size
-/// changes (sets `Screen` to the renderer's drawable size), focus (`Application::isFocused`) and F11 or
-/// Alt+Enter (full screen on and off). Main thread only; at most one window at a time.
+/// changes (sets `Screen` to the renderer's drawable size), exposure (`TakeExposed`), focus (`Application::isFocused`)
+/// and F11 or Alt+Enter (full screen on and off). Main thread only; at most one window at a time.
 class SdlWindow {
 public:
     /// Null with `error` set when there is no display or SDL refuses.
@@ -45,6 +45,9 @@ public:
     void SetFullscreen(bool on);
     /// Reads the drawable size (from the window's renderer when it has one) into `Screen`.
     void UpdateScreenSize();
+    /// Whether the window system has shown the window afresh (uncovered, restored or resized) since the
+    /// last call, so what it shows must be drawn again; the answer is taken, the next call says false.
+    bool TakeExposed();
 
 private:
     SdlWindow(SDL_Window* window, std::function<void()> onQuit);
@@ -54,6 +57,7 @@ private:
     std::function<void()> onQuit_;
     int handlerId_ = 0;
     bool fullscreen_ = false;
+    bool exposed_ = false;
     // Where the window was, in screen coordinates, before full screen.
     struct {
         int x = 0;

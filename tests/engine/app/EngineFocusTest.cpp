@@ -1,4 +1,5 @@
 #include "engine/app/Engine.h"
+#include "engine/app/OnScreenNote.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Application.h"
@@ -7,13 +8,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/sdl/SdlEvents.h"
+#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/prefs/Keepbox.h"
+#include "engine/render/Renderer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "tests/common/ScriptedWriteHook.h"
@@ -101,7 +105,9 @@ public:
 };
 
 // With a window on the wall clock: while it is in the background no frame runs and the mixer holds its
-// sounds; when it comes back the game goes on with a plain frame, whatever time passed.
+// sounds; the last frame is shown again under the "Paused" overlay, and drawn again when the window is
+// uncovered; when it comes back the overlay goes and the game goes on with a plain frame, whatever time
+// passed.
 TEST_F(EngineFocus, AWindowInTheBackgroundPausesTheGameAndItsSounds) {
     options_.headless = false;
     options_.frames = 10;
@@ -124,18 +130,45 @@ TEST_F(EngineFocus, AWindowInTheBackgroundPausesTheGameAndItsSounds) {
         float time = -1.0f;
         bool paused = false;
         double musicAt = -1.0;
+        bool overlay = false;
+        std::string overlayText;
+        std::uint64_t presented = 0;
     };
     Seen before;
     Seen after;
+    const OnScreenNote& note = engine.runtime().GetSystem<OnScreenNote>();
+    // The pause pumps the window's events again and again; an event pushed while they are handed out
+    // comes with the next pump.
+    std::uint64_t presentedOnceUncovered = 0;
+    const Uint32 backEvent = SDL_RegisterEvents(1);
     const int handler = sdl::AddEventHandler([&](const SDL_Event& event) {
-        if (event.type != script.wakeEvent) return;
-        auto look = [&] {
-            return Seen{engine.runtime().frameCount(), Time::time(), mixer.paused(), mixer.Position(music)};
-        };
-        before = look();
-        SDL_Delay(300);
-        after = look();
-        Application::SetFocused(true);
+        if (event.type == script.wakeEvent) {
+            auto look = [&] {
+                return Seen{engine.runtime().frameCount(),
+                            Time::time(),
+                            mixer.paused(),
+                            mixer.Position(music),
+                            note.pausedShown(),
+                            note.pausedText(),
+                            engine.renderer()->stats().frames};
+            };
+            before = look();
+            SDL_Delay(300);
+            after = look();
+            // Another window moves off this one: the window system asks for it to be drawn again.
+            SDL_Event exposed{};
+            exposed.type = SDL_WINDOWEVENT;
+            exposed.window.windowID = SDL_GetWindowID(engine.window()->handle());
+            exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+            SDL_PushEvent(&exposed);
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            SDL_Event back{};
+            back.type = backEvent;
+            SDL_PushEvent(&back);
+        } else if (event.type == backEvent) {
+            presentedOnceUncovered = engine.renderer()->stats().frames;
+            Application::SetFocused(true);
+        }
     });
     engine.Loop();
     sdl::RemoveEventHandler(handler);
@@ -146,6 +179,14 @@ TEST_F(EngineFocus, AWindowInTheBackgroundPausesTheGameAndItsSounds) {
     EXPECT_TRUE(before.paused);
     EXPECT_TRUE(after.paused);
     EXPECT_EQ(after.musicAt, before.musicAt);
+    // The four frames, then the paused picture; nothing more until the window was uncovered.
+    EXPECT_TRUE(before.overlay);
+    EXPECT_EQ(before.overlayText, "Paused");
+    EXPECT_EQ(before.presented, 5u);
+    EXPECT_EQ(after.presented, 5u);
+    EXPECT_EQ(presentedOnceUncovered, 6u);
+    EXPECT_FALSE(note.pausedShown());
+    EXPECT_EQ(engine.renderer()->stats().frames, 10u + 2u);
     // The frame after the pause is a plain 60th of a second, not the time spent away.
     EXPECT_EQ(script.deltaIn.at(5), 1.0f / 60.0f);
     // Paused time does not use up frames, and the sounds play on.

@@ -87,6 +87,26 @@ SDL_Event KeyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
     return event;
 }
 
+// Shown afresh (uncovered) or resized, the window must be drawn again: it says so once per time.
+TEST_F(SdlWindowEvents, ExposureAndResizesAreReportedOnceEach) {
+    window_->TakeExposed();
+    for (SDL_WindowEventID id : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+        SCOPED_TRACE(static_cast<int>(id));
+        EXPECT_FALSE(window_->TakeExposed());
+        SDL_Event event = WindowEvent(window_->handle(), id);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        PumpEvents();
+        EXPECT_TRUE(window_->TakeExposed());
+        EXPECT_FALSE(window_->TakeExposed());
+    }
+    // Another window's exposure is not this one's.
+    SDL_Event elsewhere = WindowEvent(window_->handle(), SDL_WINDOWEVENT_EXPOSED);
+    elsewhere.window.windowID += 1;
+    ASSERT_EQ(SDL_PushEvent(&elsewhere), 1) << SDL_GetError();
+    PumpEvents();
+    EXPECT_FALSE(window_->TakeExposed());
+}
+
 TEST_F(SdlWindowEvents, TheScreenIsTheWindowsDrawableSizeAfterEveryToggleAndResize) {
     auto expectScreenIsTheWindow = [&](const char* when) {
         SCOPED_TRACE(when);
