@@ -132,7 +132,6 @@ void RandomUsagiSpawner::Start() {
     for (int i = 0; i < spawnCount; ++i) {
         const float x = engine::Random::Range(marginX, 1.0f - marginX);
         const float y = engine::Random::Range(low, high);
-        const float t = high > low ? engine::Mathf::Clamp01((y - low) / (high - low)) : 0.0f;
         const engine::Vec3 point = camera->ViewportToWorldPoint({x, y, spawnZ - cameraZ});
         engine::GameObject* usagi = engine::Instantiate(usagiPrefab, point, 0.0f);
         if (!usagi) continue;
@@ -148,10 +147,11 @@ void RandomUsagiSpawner::Start() {
                 reportedNoSprites = true;
             }
         }
+        // Higher rabbits are smaller: the factor runs from the bottom multiplier to the top one.
         const auto placeAt = [&](float atX, float atY) {
-            const float height = high > low ? engine::Mathf::Clamp01((atY - low) / (high - low)) : 0.0f;
+            const float t = high > low ? engine::Mathf::Clamp01((atY - low) / (high - low)) : 0.0f;
             usagi->transform().SetPosition(camera->ViewportToWorldPoint({atX, atY, spawnZ - cameraZ}));
-            const float factor = bottomScaleMultiplier + height * (topScaleMultiplier - bottomScaleMultiplier);
+            const float factor = bottomScaleMultiplier + t * (topScaleMultiplier - bottomScaleMultiplier);
             usagi->transform().SetLocalScale(templateScale * factor);
         };
         const auto isFree = [&]() {
@@ -165,8 +165,7 @@ void RandomUsagiSpawner::Start() {
             return std::none_of(keptClear.begin(), keptClear.end(),
                                 [&](const Rect& clear) { return Overlap(*rect, clear); });
         };
-        const float factor = bottomScaleMultiplier + t * (topScaleMultiplier - bottomScaleMultiplier);
-        usagi->transform().SetLocalScale(templateScale * factor);
+        placeAt(x, y);
         if (placeWithCare && !isFree()) {
             bool free = false;
             for (int attempt = 0; attempt < kPlacementTries && !free; ++attempt) {

@@ -28,7 +28,8 @@ namespace game {
 /// (a UI element's rect or a sprite's bounds) or, with `keepClearOfButtons`, any button shown when the
 /// spawner starts, is drawn again at another random point of the same band, up to `kPlacementTries`
 /// times, then put on the first free point of a grid over the band. Only when the band has no free
-/// point at all does a rabbit stay where it was last drawn, with one warning for the crowd.
+/// point at all does a rabbit stay on the last point tried, with one warning for the crowd. The scale
+/// follows the height the rabbit finally lands at.
 class RandomUsagiSpawner : public engine::Component {
 public:
     static constexpr int kMaxSpawnCount = 40;
