@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Registry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -19,16 +20,21 @@ void AspectKeeper::Describe(engine::Fields<AspectKeeper>& fields) {
         .Setting("enableDebugLog", &AspectKeeper::enableDebugLog);
 }
 
-engine::Rect AspectKeeper::FitRect(float target, float screenWidth, float screenHeight) {
-    const float screenAspect = screenWidth / screenHeight;
-    if (screenAspect > target) {
-        const float height = screenHeight;
+engine::Rect AspectKeeper::FitRect(float target, float screenWidth, float screenHeight, float roomBelow) {
+    const float room = std::clamp(roomBelow, 0.0f, screenHeight * 0.5f);
+    // The height the strip leaves; the game sits on the strip whenever it takes all of it.
+    const auto onTheStrip = [&] {
+        const float height = screenHeight - room;
         const float width = target * height;
-        return {(screenWidth - width) * 0.5f, 0.0f, width, height};
-    }
+        return engine::Rect{(screenWidth - width) * 0.5f, room, width, height};
+    };
+    const float screenAspect = screenWidth / screenHeight;
+    if (screenAspect > target) return onTheStrip();
     const float width = screenWidth;
     const float height = width / target;
-    return {0.0f, (screenHeight - height) * 0.5f, width, height};
+    // Asked only with room kept: a screen of exactly the target aspect must fit whole when none is.
+    if (room > 0.0f && height > screenHeight - room) return onTheStrip();
+    return {0.0f, std::max(room, (screenHeight - height) * 0.5f), width, height};
 }
 
 void AspectKeeper::Awake() {
@@ -48,16 +54,27 @@ void AspectKeeper::Update() {
     }
 }
 
-bool AspectKeeper::Fit() {
-    // Read every frame: a rotation or a resized window shows on the next frame.
+engine::Rect AspectKeeper::GetFullPixelRect() const { return Compute(0.0f); }
+
+void AspectKeeper::KeepRoomBelow(float pixels) {
+    roomBelow_ = std::isfinite(pixels) ? std::max(0.0f, pixels) : 0.0f;
+    Fit();
+}
+
+engine::Rect AspectKeeper::Compute(float room) const {
     const float screenWidth = static_cast<float>(engine::Screen::width());
     const float screenHeight = static_cast<float>(engine::Screen::height());
     const float target = aspectVec.x / aspectVec.y;
-    if (std::isfinite(target) && target > 0.0f) {
-        currentPixelRect = FitRect(target, screenWidth, screenHeight);
-    } else {
+    if (std::isfinite(target) && target > 0.0f) return FitRect(target, screenWidth, screenHeight, room);
+    return {0.0f, 0.0f, screenWidth, screenHeight};
+}
+
+bool AspectKeeper::Fit() {
+    // Read every frame: a rotation or a resized window shows on the next frame.
+    currentPixelRect = Compute(roomBelow_);
+    const float target = aspectVec.x / aspectVec.y;
+    if (!(std::isfinite(target) && target > 0.0f)) {
         // A zero or negative side would give an empty, infinite or mirrored viewport: nothing would show.
-        currentPixelRect = {0.0f, 0.0f, screenWidth, screenHeight};
         if (!reportedBadAspect_) {
             reportedBadAspect_ = true;
             engine::Log::Error(

@@ -19,6 +19,12 @@ namespace game {
 /// the ad banner can sit against the bottom edge of the game viewport. Canvases draw into the main
 /// camera's viewport, so the UI follows the fitted rectangle too.
 ///
+/// Room below: the ad manager may ask for a strip of the window under the game for its banner
+/// (`KeepRoomBelow`). Where the centred fit leaves a lower bar at least that tall nothing changes;
+/// otherwise the rectangle is raised to sit on the strip, and shrunk (keeping its aspect, centred
+/// across) only as far as the window's height requires. With no room asked for, the fit is the plain
+/// centred one.
+///
 /// The last keeper created (awoken) is `Instance()`. Without a camera the rectangle is still computed
 /// and published each frame, and nothing else happens that frame. A target aspect that is not a
 /// positive, finite ratio fits nothing: the rectangle is the whole screen, with one error line.
@@ -36,10 +42,18 @@ public:
     static engine::Ref<AspectKeeper> Instance() { return Registered(); }
 
     engine::Rect GetGamePixelRect() const { return currentPixelRect; }
+    /// The rectangle the current screen gives the game when no room is kept below it.
+    engine::Rect GetFullPixelRect() const;
+
+    /// Keeps `pixels` of the screen's height free under the game viewport from now on (0 keeps none;
+    /// at most half the screen is ever kept) and fits the viewport again at once.
+    void KeepRoomBelow(float pixels);
+    float roomBelow() const { return roomBelow_; }
 
     /// The largest rectangle of aspect `target` (width over height) centred in a screen of the given
-    /// size, in pixels with the origin at the bottom-left corner.
-    static engine::Rect FitRect(float target, float screenWidth, float screenHeight);
+    /// size, in pixels with the origin at the bottom-left corner, leaving at least `roomBelow` pixels
+    /// under it (see the class comment).
+    static engine::Rect FitRect(float target, float screenWidth, float screenHeight, float roomBelow = 0.0f);
 
     void Awake() override;
     void Update() override;
@@ -49,6 +63,10 @@ private:
     /// Computes and publishes the rectangle, then applies it to the camera; true when there is one.
     bool Fit();
 
+    /// The rectangle for the current screen with `room` kept below; the whole screen for a bad aspect.
+    engine::Rect Compute(float room) const;
+
+    float roomBelow_ = 0.0f;
     bool reportedBadAspect_ = false;
 };
 

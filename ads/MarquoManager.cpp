@@ -13,8 +13,12 @@
 #include "engine/scene/Registry.h"
 
 #include "ads/AspectKeeper.h"
+#include "storage/AESHelper.h"
+#include "ui/detail/LanguageTexts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace game {
 
@@ -24,6 +28,17 @@ namespace {
 constexpr std::int64_t kRatioLogFrames = 300;
 
 std::string SceneName() { return engine::Runtime::Current().activeScene().name(); }
+
+/// Left and right edge of the game viewport, rounded to the whole pixels the camera draws into.
+std::pair<int, int> ColumnEdges(const engine::Rect& game) {
+    return {static_cast<int>(std::lround(game.x)), static_cast<int>(std::lround(game.x + game.width))};
+}
+
+/// The banner's top edge, from the top of the screen, where the game viewport's bottom edge is.
+int BannerTop(const engine::Rect& game) {
+    return static_cast<int>(static_cast<float>(engine::Screen::height()) - game.y);
+}
+
 }  // namespace
 
 void MarquoManager::Describe(engine::Fields<MarquoManager>& fields) {
@@ -37,6 +52,7 @@ void MarquoManager::Describe(engine::Fields<MarquoManager>& fields) {
         .Setting("TEST_BANNER_AD_ID_ANDROID", &MarquoManager::TEST_BANNER_AD_ID_ANDROID)
         .Setting("productionInterstitialAdId", &MarquoManager::productionInterstitialAdId)
         .Setting("productionBannerAdId", &MarquoManager::productionBannerAdId)
+        .Setting("adLabelList", &MarquoManager::adLabelList)
         .Private("gamePlayCount", &MarquoManager::gamePlayCount)
         .Private("isAdLoaded", &MarquoManager::isAdLoaded)
         .Call("ShowInterstitialAd", &MarquoManager::ShowInterstitialAdWithoutCallback)
@@ -60,7 +76,21 @@ void MarquoManager::Awake() {
                                      }});
 }
 
+void MarquoManager::Start() {
+    // From the start, not from the banner's load: the game viewport would otherwise jump a moment in.
+    keepsRoom_ = showBannerAd && useCustomPosition;
+    FollowGameViewport();
+    FollowLanguage();
+}
+
+void MarquoManager::Update() {
+    FollowGameViewport();
+    FollowLanguage();
+}
+
 void MarquoManager::OnDestroy() {
+    if (AspectKeeper* keeper = Keeper(); keeper && keepsRoom_) keeper->KeepRoomBelow(0.0f);
+    keepsRoom_ = false;
     if (interstitialAd) interstitialAd->Destroy();
     interstitialAd.reset();
     if (bannerView) bannerView->Destroy();
@@ -155,6 +185,46 @@ void MarquoManager::HideBanner() {
     Log("バナー広告を非表示");
 }
 
+AspectKeeper* MarquoManager::Keeper() const { return useCustomPosition ? AspectKeeper::Instance().Get() : nullptr; }
+
+engine::ads::AdSize MarquoManager::BannerSize(const AspectKeeper* keeper) const {
+    const int safeWidth = engine::ads::Marquo::GetSafeAreaWidth();
+    if (!keeper) return engine::ads::AdSize::AnchoredAdaptive(safeWidth);
+    // The height is that of the column with no room kept, so the room asked for does not change it.
+    const auto [fullLeft, fullRight] = ColumnEdges(keeper->GetFullPixelRect());
+    const int height = engine::ads::AdSize::AnchoredAdaptive(std::min(safeWidth, fullRight - fullLeft)).height();
+    const auto [left, right] = ColumnEdges(keeper->GetGamePixelRect());
+    return {std::min(safeWidth, right - left), height};
+}
+
+void MarquoManager::FollowGameViewport() {
+    AspectKeeper* keeper = Keeper();
+    const engine::ads::AdSize size = BannerSize(keeper);
+    if (keeper) {
+        keeper->KeepRoomBelow(keepsRoom_ ? static_cast<float>(size.height()) : 0.0f);
+    }
+    if (!bannerView) return;
+    if (keeper) {
+        // The room may have narrowed the column: measured again after it was kept.
+        const engine::ads::AdSize placed = BannerSize(keeper);
+        const engine::Rect game = keeper->GetGamePixelRect();
+        bannerView->Place(placed, ColumnEdges(game).first, BannerTop(game));
+    } else {
+        bannerView->Place(size, bannerPosition);
+    }
+}
+
+void MarquoManager::FollowLanguage() {
+    if (adLabelList.empty()) return;
+    const int stored = AESHelper::GetEncryptedInt(detail::kLangIdKey, 0);
+    if (labelShown_ && stored == labelLangId_) return;
+    labelShown_ = true;
+    labelLangId_ = stored;
+    const bool valid = stored >= 0 && static_cast<std::size_t>(stored) < adLabelList.size();
+    engine::ads::Marquo::SetAdLabel(valid ? adLabelList[static_cast<std::size_t>(stored)]
+                                          : std::string(engine::ads::kDefaultAdLabel));
+}
+
 void MarquoManager::LoadBannerAd() {
     if (bannerView) {
         bannerView->Destroy();
@@ -162,14 +232,15 @@ void MarquoManager::LoadBannerAd() {
     }
     Log("バナー広告を読み込み中... (Scene: " + SceneName() + ")");
     const std::string& unit = useTestAds ? TEST_BANNER_AD_ID_ANDROID : productionBannerAdId;
-    const engine::ads::AdSize size = engine::ads::AdSize::AnchoredAdaptive(engine::ads::Marquo::GetSafeAreaWidth());
-    AspectKeeper* keeper = AspectKeeper::Instance().Get();
-    if (useCustomPosition && keeper) {
-        const float gameBottom = keeper->GetGamePixelRect().y;
-        const int bannerY = static_cast<int>(static_cast<float>(engine::Screen::height()) - gameBottom);
+    AspectKeeper* keeper = Keeper();
+    const engine::ads::AdSize size = BannerSize(keeper);
+    if (keeper) {
+        const engine::Rect game = keeper->GetGamePixelRect();
+        const float gameBottom = game.y;
+        const int bannerY = BannerTop(game);
         Log("Game bottom Y (Screen coord): " + engine::ToText(gameBottom) +
             ", Banner Y (Marquo coord): " + engine::ToText(bannerY));
-        bannerView = engine::ads::BannerView::Create(unit, size, 0, bannerY);
+        bannerView = engine::ads::BannerView::Create(unit, size, ColumnEdges(game).first, bannerY);
     } else {
         bannerView = engine::ads::BannerView::Create(unit, size, bannerPosition);
     }
@@ -180,8 +251,12 @@ void MarquoManager::LoadBannerAd() {
         UpdateAspectKeeperForBanner();
         ShowBanner();
     });
-    bannerView->loadFailed.Subscribe(
-        *this, [this](const engine::ads::AdError& error) { Log("バナー広告の読み込み失敗: " + error.ToString()); });
+    bannerView->loadFailed.Subscribe(*this, [this](const engine::ads::AdError& error) {
+        Log("バナー広告の読み込み失敗: " + error.ToString());
+        // No banner will come: the game takes its room back.
+        keepsRoom_ = false;
+        FollowGameViewport();
+    });
     bannerView->LoadAd(engine::ads::AdRequest{});
 }
 

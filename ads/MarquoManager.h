@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ads/AdSize.h"
 #include "engine/ads/AdTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneSingleton.h"
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::ads {
 class BannerView;
@@ -17,9 +19,23 @@ class InterstitialAd;
 
 namespace game {
 
+class AspectKeeper;
+
 /// Drives the ad service for its scene: initialises it, keeps one full-width banner under the game
 /// viewport and one interstitial loaded, and answers `ShowInterstitialAd` requests. It is not carried
 /// over scene loads; destroying it destroys its ads.
+///
+/// The banner under the game (`useCustomPosition` with an `AspectKeeper` in the scene) belongs to the
+/// game's column: it is as wide as the game viewport and as tall as the anchored adaptive banner of the
+/// width the game would have with no banner, and its top edge meets the viewport's bottom edge. So that
+/// it is on screen whatever the window's shape, the manager asks the keeper to keep that much room
+/// below the game from its start (released if the banner fails to load). Every frame it places the
+/// banner again, so the banner follows the game viewport through every resize and full-screen switch;
+/// a banner at `bannerPosition` likewise keeps to its edge of the screen.
+///
+/// `adLabelList` gives the word our ads are marked with in each language, by language index, and
+/// follows the stored "langID" every frame like a localized label; an index it has no entry for gives
+/// the service's own word.
 ///
 /// The callback contract of `ShowInterstitialAd(onClosed)`: `onClosed` is called once per request on the
 /// main loop — before the call returns when the request is skipped by the frequency rule (every
@@ -41,6 +57,8 @@ public:
     std::string TEST_BANNER_AD_ID_ANDROID;
     std::string productionInterstitialAdId;
     std::string productionBannerAdId;
+    /// Setting. The ads' label in each language, by language index; empty leaves the service's own.
+    std::vector<std::string> adLabelList;
 
     std::shared_ptr<engine::ads::InterstitialAd> interstitialAd;
     std::shared_ptr<engine::ads::BannerView> bannerView;
@@ -65,6 +83,8 @@ public:
     float GetBannerHeightRatio();
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
     static void Describe(engine::Fields<MarquoManager>& fields);
 
@@ -75,6 +95,17 @@ private:
     void UpdateAspectKeeperForBanner() const;
     /// Runs and clears the stored callback, then loads the next interstitial.
     void FinishShownAd();
+    /// The keeper the banner sits under, or null when it goes to `bannerPosition`.
+    AspectKeeper* Keeper() const;
+    engine::ads::AdSize BannerSize(const AspectKeeper* keeper) const;
+    /// Keeps the room under the game and puts the banner where the current screen wants it.
+    void FollowGameViewport();
+    /// Shows the label of the stored language when it changed.
+    void FollowLanguage();
+
+    bool keepsRoom_ = false;
+    int labelLangId_ = -1;
+    bool labelShown_ = false;
 };
 
 }  // namespace game

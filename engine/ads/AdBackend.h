@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace engine::ads {
 
@@ -54,6 +55,8 @@ public:
     /// Posts `BannerLoaded` or `BannerLoadFailed`. `rect` is where the banner goes, in screen pixels
     /// with the origin at the top-left corner.
     virtual void LoadBanner(AdId ad, const std::string& unitId, const PixelRect& rect) = 0;
+    /// Moves `ad` (loaded or still loading) to `rect`, keeping what it shows; no notice follows.
+    virtual void MoveBanner(AdId ad, const PixelRect& rect) = 0;
     /// A loaded, visible banner is on screen.
     virtual void SetBannerVisible(AdId ad, bool visible) = 0;
     virtual void DestroyBanner(AdId ad) = 0;
@@ -65,6 +68,11 @@ public:
     /// Draws what is on screen, above the scene and its canvases (the render system's overlay pass).
     virtual void Draw(Renderer& /*renderer*/) {}
 
+    /// The word that marks an ad as one on screen, for a backend that draws its own ads (set through
+    /// `Marquo::SetAdLabel`).
+    void SetLabel(std::string label) { label_ = std::move(label); }
+    const std::string& label() const { return label_; }
+
 protected:
     void Post(AdNotice notice) const {
         if (post_) post_(std::move(notice));
@@ -72,6 +80,7 @@ protected:
 
 private:
     PostFunction post_;
+    std::string label_ = kDefaultAdLabel;
 };
 
 }  // namespace engine::ads

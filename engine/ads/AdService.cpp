@@ -35,6 +35,8 @@ AdService* AdService::Find() {
 
 void AdService::SetBackend(std::unique_ptr<AdBackend> backend) {
     Forget();
+    // A setting of the game, not state of the old backend's ads.
+    if (backend_) backend->SetLabel(backend_->label());
     backend_ = std::move(backend);
     // Notices carry the token, so a backend replaced meanwhile cannot reach the new state.
     std::weak_ptr<int> alive = token_;
@@ -279,6 +281,10 @@ void AdService::LoadBanner(AdId ad, const std::string& unitId, const PixelRect& 
     if (std::shared_ptr<BannerView> banner = found->second.handle.lock(); banner && !banner->isVisible()) {
         backend_->SetBannerVisible(ad, false);
     }
+}
+
+void AdService::MoveBanner(AdId ad, const PixelRect& rect) {
+    if (banners_.count(ad) != 0) backend_->MoveBanner(ad, rect);
 }
 
 void AdService::SetBannerVisible(AdId ad, bool visible) {

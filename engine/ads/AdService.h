@@ -59,7 +59,7 @@ public:
 
     AdBackend& backend() { return *backend_; }
     /// Replaces the backend. Every ad of the old one is forgotten (its handles go quiet), with the
-    /// queued notices and the initialisation: meant for the start of a test.
+    /// queued notices and the initialisation: meant for the start of a test. The ad label carries over.
     void SetBackend(std::unique_ptr<AdBackend> backend);
     template <class T, class... Args>
     T& UseBackend(Args&&... args) {
@@ -92,6 +92,7 @@ public:
     void DestroyInterstitial(AdId ad);
     AdId RegisterBanner(const std::shared_ptr<BannerView>& banner);
     void LoadBanner(AdId ad, const std::string& unitId, const PixelRect& rect);
+    void MoveBanner(AdId ad, const PixelRect& rect);
     void SetBannerVisible(AdId ad, bool visible);
     void DestroyBanner(AdId ad);
     /// The last handle of `ad` is gone: a banner goes at once, an interstitial on screen when it closes.

@@ -38,6 +38,9 @@ struct InitializationStatus {
     const std::string& ToString() const { return text; }
 };
 
+/// The word that marks an ad on screen until the game asks for another (`Marquo::SetAdLabel`).
+inline constexpr const char* kDefaultAdLabel = "広告";
+
 /// The predefined places of a banner on the screen. Top and Bottom centre it horizontally, Center
 /// centres it both ways; the corners put it against both of their edges.
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };

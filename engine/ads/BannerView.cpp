@@ -50,6 +50,18 @@ BannerView::~BannerView() {
 
 AdService* BannerView::Service() const { return token_.expired() ? nullptr : service_; }
 
+void BannerView::Place(AdSize size, int x, int y) {
+    const PixelRect rect{x, y, size.width(), size.height()};
+    if (destroyed_ || rect == rect_) return;
+    rect_ = rect;
+    if (AdService* service = Service()) service->MoveBanner(id_, rect_);
+}
+
+void BannerView::Place(AdSize size, AdPosition position) {
+    const PixelRect rect = PlaceAt(position, size);
+    Place(size, rect.x, rect.y);
+}
+
 void BannerView::LoadAd(const AdRequest& /*request*/) {
     if (AdService* service = Service(); service && !destroyed_) service->LoadBanner(id_, unitId_, rect_);
 }

@@ -13,8 +13,9 @@ namespace engine::ads {
 class AdService;
 
 /// A banner strip on the screen, drawn by the ad service above the game in screen pixels. Its place is
-/// fixed when it is created, from the screen size of that moment; later size changes do not move it.
-/// It is visible unless hidden, and shows as soon as it has loaded.
+/// fixed when it is created, from the screen size of that moment; a size change of the screen does not
+/// move it by itself: its owner places it anew (`Place`). It is visible unless hidden, and shows as soon
+/// as it has loaded.
 ///
 /// Events are raised on the main loop (see `AdService`): `loaded`, or `loadFailed` with the error.
 /// Dropping the last handle destroys it.
@@ -29,6 +30,11 @@ public:
     ~BannerView();
     BannerView(const BannerView&) = delete;
     BannerView& operator=(const BannerView&) = delete;
+
+    /// Moves it to a new place and size, e.g. after the screen changed size, keeping what it has loaded
+    /// (no new load, no event). The same place and size again changes nothing.
+    void Place(AdSize size, int x, int y);
+    void Place(AdSize size, AdPosition position);
 
     /// Loads (or reloads) its content; `loaded` or `loadFailed` follows (an empty unit id fails with
     /// `AdErrorCode::kNoUnitId`).

@@ -12,4 +12,8 @@ void Marquo::Initialize(AdCallback<const InitializationStatus&> done) {
 // The screens we run on have no cut-outs: the safe area is the whole width.
 int Marquo::GetSafeAreaWidth() { return Screen::width(); }
 
+void Marquo::SetAdLabel(const std::string& label) { AdService::Current().backend().SetLabel(label); }
+
+const std::string& Marquo::AdLabel() { return AdService::Current().backend().label(); }
+
 }  // namespace engine::ads

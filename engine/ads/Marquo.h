@@ -3,6 +3,8 @@
 #include "engine/ads/AdCallback.h"
 #include "engine/ads/AdTypes.h"
 
+#include <string>
+
 namespace engine::ads {
 
 /// The Marquo advertising SDK's entry points. Ads themselves are `InterstitialAd` and `BannerView`.
@@ -14,6 +16,11 @@ public:
     static void Initialize(AdCallback<const InitializationStatus&> done);
     /// The width of the screen's safe area in pixels: what a full-width banner may take.
     static int GetSafeAreaWidth();
+    /// The word our ads show to mark themselves as ads (the banner strip, the full-screen card):
+    /// kDefaultAdLabel until the game sets another, e.g. in the player's language. Takes effect on the
+    /// next drawn frame, also for an ad on screen.
+    static void SetAdLabel(const std::string& label);
+    static const std::string& AdLabel();
 };
 
 }  // namespace engine::ads

@@ -1,8 +1,8 @@
 #include "engine/ads/SimulatedAdBackend.h"
 
-#include "engine/ads/detail/InterstitialLayout.h"
 #include "engine/core/Screen.h"
 #include "engine/input/InputCapture.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 
 #include <algorithm>
@@ -75,6 +75,10 @@ void SimulatedAdBackend::LoadBanner(AdId ad, const std::string& /*unitId*/, cons
     Schedule(kLoadSeconds, std::move(notice));
 }
 
+void SimulatedAdBackend::MoveBanner(AdId ad, const PixelRect& rect) {
+    if (auto found = banners_.find(ad); found != banners_.end()) found->second.rect = rect;
+}
+
 void SimulatedAdBackend::SetBannerVisible(AdId ad, bool visible) { banners_[ad].visible = visible; }
 
 void SimulatedAdBackend::DestroyBanner(AdId ad) {
@@ -125,9 +129,25 @@ int SimulatedAdBackend::SecondsLeft() const {
     return std::max(0, static_cast<int>(std::ceil(left - kTimeEpsilon)));
 }
 
-PixelRect SimulatedAdBackend::CloseButtonRect() const {
-    return detail::InterstitialLayout::For(Screen::width(), Screen::height()).closeButton;
+PixelRect SimulatedAdBackend::GameArea() const {
+    const int screenWidth = Screen::width();
+    const int screenHeight = Screen::height();
+    const Camera* camera = Camera::main();
+    if (!camera) return {0, 0, screenWidth, screenHeight};
+    const Rect viewport = camera->pixelRect();
+    const int x0 = static_cast<int>(std::lround(viewport.x));
+    const int x1 = static_cast<int>(std::lround(viewport.x + viewport.width));
+    // The viewport counts from the bottom edge, our pixels from the top.
+    const int top = screenHeight - static_cast<int>(std::lround(viewport.y + viewport.height));
+    const int bottom = screenHeight - static_cast<int>(std::lround(viewport.y));
+    return {x0, top, x1 - x0, bottom - top};
 }
+
+detail::InterstitialLayout SimulatedAdBackend::Layout() const {
+    return detail::InterstitialLayout::For(Screen::width(), Screen::height(), GameArea());
+}
+
+PixelRect SimulatedAdBackend::CloseButtonRect() const { return Layout().closeButton; }
 
 std::vector<PixelRect> SimulatedAdBackend::VisibleBanners() const {
     std::vector<PixelRect> rects;
@@ -153,26 +173,20 @@ void SimulatedAdBackend::Draw(Renderer& renderer) {
         const PixelRect strip = Scaled(banner.rect, sx, sy);
         renderer.FillRect(strip, kBannerColor);
         renderer.FillRect({strip.x, strip.y, strip.width, std::max(1, strip.height / 24)}, kBannerEdgeColor);
-        const Vec2 centre{static_cast<float>(strip.x) + static_cast<float>(strip.width) * 0.5f,
-                          static_cast<float>(strip.y) + static_cast<float>(strip.height) * 0.5f};
-        DrawText(renderer, "広告", std::max(8, strip.height / 2), centre, kTextColor);
+        DrawText(renderer, label(), std::max(8, strip.height / 2), strip, kTextColor);
     }
     if (showing_ != 0) DrawInterstitial(renderer, sx, sy);
 }
 
 void SimulatedAdBackend::DrawInterstitial(Renderer& renderer, float sx, float sy) {
-    const detail::InterstitialLayout layout = detail::InterstitialLayout::For(Screen::width(), Screen::height());
+    const detail::InterstitialLayout layout = Layout();
     renderer.FillRect(Scaled(layout.screen, sx, sy), kDimColor);
-    const PixelRect card = Scaled(layout.card, sx, sy);
-    renderer.FillRect(card, kCardColor);
-    const float cardX = static_cast<float>(card.x) + static_cast<float>(card.width) * 0.5f;
-    const float cardY = static_cast<float>(card.y);
-    const float cardH = static_cast<float>(card.height);
-    DrawText(renderer, "広告", static_cast<int>(std::lround(static_cast<float>(layout.titleSize) * sy)),
-             {cardX, cardY + cardH * 0.42f}, kTextColor);
+    renderer.FillRect(Scaled(layout.card, sx, sy), kCardColor);
+    DrawText(renderer, label(), static_cast<int>(std::lround(static_cast<float>(layout.titleSize) * sy)),
+             Scaled(layout.titleBox, sx, sy), kTextColor);
     DrawText(renderer, std::to_string(SecondsLeft()),
              static_cast<int>(std::lround(static_cast<float>(layout.countdownSize) * sy)),
-             {cardX, cardY + cardH * 0.72f}, kCloseColor);
+             Scaled(layout.countdownBox, sx, sy), kCloseColor);
 
     // The close button: a dark square with a white cross of two bars.
     const PixelRect button = Scaled(layout.closeButton, sx, sy);
@@ -193,7 +207,7 @@ void SimulatedAdBackend::DrawInterstitial(Renderer& renderer, float sx, float sy
     }
 }
 
-void SimulatedAdBackend::DrawText(Renderer& renderer, const std::string& text, int pixelSize, Vec2 centre,
+void SimulatedAdBackend::DrawText(Renderer& renderer, const std::string& text, int pixelSize, const PixelRect& box,
                                   Color color) {
     auto key = std::make_pair(text, pixelSize);
     auto found = texts_.find(key);
@@ -206,10 +220,14 @@ void SimulatedAdBackend::DrawText(Renderer& renderer, const std::string& text, i
     }
     const Texture* texture = found->second.get();
     if (!texture) return;  // no font: the card still shows
-    const float w = static_cast<float>(texture->width());
-    const float h = static_cast<float>(texture->height());
-    const float x0 = std::round(centre.x - w * 0.5f);
-    const float y0 = std::round(centre.y - h * 0.5f);
+    const float boxWidth = static_cast<float>(std::max(1, box.width));
+    const float boxHeight = static_cast<float>(std::max(1, box.height));
+    const float shrink = std::min({1.0f, boxWidth / static_cast<float>(std::max(1, texture->width())),
+                                   boxHeight / static_cast<float>(std::max(1, texture->height()))});
+    const float w = static_cast<float>(texture->width()) * shrink;
+    const float h = static_cast<float>(texture->height()) * shrink;
+    const float x0 = std::round(static_cast<float>(box.x) + (boxWidth - w) * 0.5f);
+    const float y0 = std::round(static_cast<float>(box.y) + (boxHeight - h) * 0.5f);
     const Vec2 corners[4] = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
     renderer.DrawQuad(texture, corners, color);
 }

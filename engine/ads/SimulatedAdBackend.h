@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ads/AdBackend.h"
+#include "engine/ads/detail/InterstitialLayout.h"
 #include "engine/render/Renderer.h"
 
 #include <map>
@@ -17,8 +18,10 @@ namespace engine::ads {
 
 /// The ad service the game ships with: no network, every ad is our own placeholder. It answers after
 /// short delays of unscaled time, shows an interstitial as a full-screen overlay (the screen dimmed, a
-/// card reading "広告" with a countdown of the seconds left and a close button) and draws loaded,
-/// visible banners as strips at their pixel places.
+/// card reading the ad label, "広告" unless the game set another, with a countdown of the seconds left
+/// and a close button) and draws loaded, visible banners as strips at their pixel places, marked with
+/// the same label. The card is laid out in the game area, the main camera's viewport (see `GameArea`),
+/// so it keeps to the game's own shape on any window, and follows a resize on the next frame.
 ///
 /// An interstitial on screen closes when the player presses its close button (mouse button 0 or a
 /// finger landing on it) or by itself kAutoCloseSeconds after it was shown, so a headless run goes on
@@ -47,6 +50,7 @@ public:
     void ShowInterstitial(AdId ad) override;
     void DestroyInterstitial(AdId ad) override;
     void LoadBanner(AdId ad, const std::string& unitId, const PixelRect& rect) override;
+    void MoveBanner(AdId ad, const PixelRect& rect) override;
     void SetBannerVisible(AdId ad, bool visible) override;
     void DestroyBanner(AdId ad) override;
     void Update(float unscaledDeltaTime, const InputCapture& input) override;
@@ -56,6 +60,12 @@ public:
     AdId showing() const { return showing_; }
     /// Whole seconds left before the one on screen closes by itself, as its countdown shows them.
     int SecondsLeft() const;
+    /// The part of the screen the game is drawn in: the main camera's viewport, its edges rounded to
+    /// the whole pixels the camera draws into (as the canvases do); the whole screen without a camera.
+    /// Screen pixels, origin at the top-left corner.
+    PixelRect GameArea() const;
+    /// Where the interstitial's parts go on the current screen (see `detail::InterstitialLayout`).
+    detail::InterstitialLayout Layout() const;
     /// The close button on the current screen: screen pixels, origin at the top-left corner.
     PixelRect CloseButtonRect() const;
     /// Banners that are loaded and visible, as they are drawn.
@@ -76,7 +86,8 @@ private:
     void Close();
     bool ClosePressed(const InputCapture& input) const;
     void DrawInterstitial(Renderer& renderer, float sx, float sy);
-    void DrawText(Renderer& renderer, const std::string& text, int pixelSize, Vec2 centre, Color color);
+    /// Centred in `box` (target pixels), shrunk to fit it when the rasterised text is larger.
+    void DrawText(Renderer& renderer, const std::string& text, int pixelSize, const PixelRect& box, Color color);
 
     double time_ = 0.0;
     std::vector<Scheduled> scheduled_;

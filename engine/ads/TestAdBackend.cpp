@@ -42,6 +42,11 @@ bool TestAdBackend::IsBannerOnScreen(AdId ad) const {
     return found != banners_.end() && found->second.loaded && found->second.visible;
 }
 
+PixelRect TestAdBackend::BannerRect(AdId ad) const {
+    auto found = banners_.find(ad);
+    return found != banners_.end() ? found->second.rect : PixelRect{};
+}
+
 void TestAdBackend::Initialize() {
     calls.push_back("Initialize");
     AdNotice notice;
@@ -81,8 +86,9 @@ void TestAdBackend::DestroyInterstitial(AdId ad) {
     if (showing_ == ad) showing_ = 0;
 }
 
-void TestAdBackend::LoadBanner(AdId ad, const std::string& unitId, const PixelRect& /*rect*/) {
+void TestAdBackend::LoadBanner(AdId ad, const std::string& unitId, const PixelRect& rect) {
     calls.push_back("LoadBanner " + unitId);
+    banners_[ad].rect = rect;
     if (failLoads) {
         Failure(AdNotice::Kind::BannerLoadFailed, ad, loadError);
         return;
@@ -92,6 +98,11 @@ void TestAdBackend::LoadBanner(AdId ad, const std::string& unitId, const PixelRe
     notice.kind = AdNotice::Kind::BannerLoaded;
     notice.ad = ad;
     Emit(std::move(notice));
+}
+
+void TestAdBackend::MoveBanner(AdId ad, const PixelRect& rect) {
+    calls.push_back("MoveBanner");
+    banners_[ad].rect = rect;
 }
 
 void TestAdBackend::SetBannerVisible(AdId ad, bool visible) {

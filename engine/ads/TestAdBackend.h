@@ -13,7 +13,7 @@ namespace engine::ads {
 /// test's word. A notice made in frame F is delivered in frame F + 1 + `delayFrames`; while `hold` is
 /// set, notices wait until `Release`. An interstitial stays on screen until `CloseShown`. Every request
 /// is written to `calls` ("Initialize", "LoadInterstitial <unit>", "ShowInterstitial", "DestroyInterstitial",
-/// "LoadBanner <unit>", "ShowBanner", "HideBanner", "DestroyBanner"). It draws nothing.
+/// "LoadBanner <unit>", "MoveBanner", "ShowBanner", "HideBanner", "DestroyBanner"). It draws nothing.
 class TestAdBackend : public AdBackend {
 public:
     InitializationStatus status{true, "test ad service: ready"};
@@ -35,12 +35,15 @@ public:
     AdId showing() const { return showing_; }
     /// Whether a banner is loaded and visible.
     bool IsBannerOnScreen(AdId ad) const;
+    /// Where the service last asked a banner to be (its load or its latest move); empty when unknown.
+    PixelRect BannerRect(AdId ad) const;
 
     void Initialize() override;
     void LoadInterstitial(AdId ad, const std::string& unitId) override;
     void ShowInterstitial(AdId ad) override;
     void DestroyInterstitial(AdId ad) override;
     void LoadBanner(AdId ad, const std::string& unitId, const PixelRect& rect) override;
+    void MoveBanner(AdId ad, const PixelRect& rect) override;
     void SetBannerVisible(AdId ad, bool visible) override;
     void DestroyBanner(AdId ad) override;
     void Update(float unscaledDeltaTime, const InputCapture& input) override;
@@ -51,6 +54,7 @@ private:
         AdNotice notice;
     };
     struct Banner {
+        PixelRect rect;
         bool loaded = false;
         bool visible = true;
     };

@@ -71,6 +71,50 @@ TEST(AspectKeeper, FitsTheLargestCentredTargetRectIntoEachScreenAndFollowsResize
     }
 }
 
+// Room kept below: a lower bar at least that tall leaves the fit alone; a lower one raises the game onto
+// the strip, and it shrinks only when the strip and the game no longer fit in the height together.
+TEST(AspectKeeper, RoomKeptBelowRaisesTheGameAndShrinksItOnlyWhenItMust) {
+    struct RoomCase {
+        int width;
+        int height;
+        float room;
+        Rect game;
+    };
+    const RoomCase cases[] = {
+        {1080, 2400, 0, {0, 240, 1080, 1920}},
+        {1080, 2400, 135, {0, 240, 1080, 1920}},           // the 240 bar holds it
+        {1080, 2400, 240, {0, 240, 1080, 1920}},           // exactly
+        {1080, 2400, 300, {0, 300, 1080, 1920}},           // raised: 180 above
+        {1080, 2400, 480, {0, 480, 1080, 1920}},           // raised to the top edge
+        {1080, 2400, 500, {5.625f, 500, 1068.75f, 1900}},  // 20 too many: 1900 high, 9:16
+        {1080, 1920, 135, {37.96875f, 135, 1004.0625f, 1785}},
+        {540, 960, 68, {19.125f, 68, 501.75f, 892}},
+        {1200, 1600, 113, {181.78125f, 113, 836.4375f, 1487}},  // wider: the bars at the sides grow
+        {1080, 1920, 2000, {270, 960, 540, 960}},               // never more than half the height
+        {1080, 1920, -50, {0, 0, 1080, 1920}},
+    };
+    ScreenSizeScope screen(540, 960);
+    World world;
+    ASSERT_TRUE(world.LoadSceneText(KeeperScene(kNineBySixteen))) << world.LogText();
+    AspectKeeper& keeper = *AspectKeeper::Instance();
+    for (const RoomCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " room " + std::to_string(c.room));
+        ExpectRect(
+            AspectKeeper::FitRect(9.0f / 16.0f, static_cast<float>(c.width), static_cast<float>(c.height), c.room),
+            c.game);
+        engine::Screen::SetSize(c.width, c.height);
+        keeper.KeepRoomBelow(c.room);
+        // At once, and still on the next frame, for the camera as well.
+        ExpectRect(MainCamera().pixelRect(), c.game);
+        world.Step();
+        ExpectRect(keeper.GetGamePixelRect(), c.game);
+        ExpectRect(MainCamera().pixelRect(), c.game);
+        // The full rect is the plain fit whatever is kept.
+        ExpectRect(keeper.GetFullPixelRect(),
+                   AspectKeeper::FitRect(9.0f / 16.0f, static_cast<float>(c.width), static_cast<float>(c.height)));
+    }
+}
+
 TEST(AspectKeeper, TheViewportIsFittedFromTheMomentTheKeeperIsCreated) {
     ScreenSizeScope screen(1080, 2400);
     World world;
@@ -247,11 +291,14 @@ TEST(AspectKeeper, TheGameScenesUiLaysOutWholeInsideTheFittedViewportOnAnyWindow
         Rect game;
         Rect drawn;  // the whole pixels the viewport's edges round to
     };
+    // The scene's ad manager keeps room under the game for its banner, an eighth of the width the game
+    // would have without it (1000 x 500: 282 wide, 35 tall; 540 x 960: 68; 1200 x 1600: 900 wide, 113):
+    // the game sits on that strip, 9:16 in what is left. 1080 x 2400 has a 240 px bar below already.
     const Shape shapes[] = {
-        {1000, 500, {359.375f, 0, 281.25f, 500}, {359, 0, 282, 500}},
-        {540, 960, {0, 0, 540, 960}, {0, 0, 540, 960}},
+        {1000, 500, {369.21875f, 35, 261.5625f, 465}, {369, 35, 262, 465}},
+        {540, 960, {19.125f, 68, 501.75f, 892}, {19, 68, 502, 892}},
         {1080, 2400, {0, 240, 1080, 1920}, {0, 240, 1080, 1920}},
-        {1200, 1600, {150, 0, 900, 1600}, {150, 0, 900, 1600}},
+        {1200, 1600, {181.78125f, 113, 836.4375f, 1487}, {182, 113, 836, 1487}},
     };
     for (const Shape& c : shapes) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

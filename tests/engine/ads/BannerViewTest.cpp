@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,42 @@ TEST(BannerView, AFullWidthBannerAtPixelCoordinatesKeepsItsPlaceWhenTheScreenCha
     EXPECT_EQ(banner->rect(), (PixelRect{0, 850, 540, 68}));
     EXPECT_EQ(banner->GetHeightInPixels(), 68);
     EXPECT_EQ(banner->GetWidthInPixels(), 540);
+}
+
+// Placed anew, a loaded banner moves and changes size on screen without a new load or event; the same
+// place again asks nothing of the service, and a destroyed banner stays where it went.
+TEST(BannerView, PlacingABannerMovesItWithoutReloadingIt) {
+    testing::ScreenSizeScope screen(540, 960);
+    TestAdWorld ads;
+    AdListener& listener = ads.MakeListener();
+    auto banner = BannerView::Create("unit", AdSize(540, 68), 0, 892);
+    banner->loaded.Subscribe(listener, [&] { listener.heard.push_back("loaded"); });
+    banner->LoadAd(AdRequest{});
+    ads.world().Step(1);
+    ASSERT_EQ(listener.heard, std::vector<std::string>{"loaded"});
+    const auto moves = [&] { return std::count(ads.backend().calls.begin(), ads.backend().calls.end(), "MoveBanner"); };
+
+    banner->Place(AdSize(502, 68), 19, 892);
+    EXPECT_EQ(banner->rect(), (PixelRect{19, 892, 502, 68}));
+    EXPECT_EQ(ads.backend().BannerRect(banner->id()), banner->rect());
+    banner->Place(AdSize(502, 68), 19, 892);
+    EXPECT_EQ(moves(), 1);
+
+    // A predefined place is that of the screen at the time of the call.
+    Screen::SetSize(1280, 2048);
+    banner->Place(AdSize(320, 50), AdPosition::Bottom);
+    EXPECT_EQ(banner->rect(), (PixelRect{480, 1998, 320, 50}));
+    EXPECT_EQ(ads.backend().BannerRect(banner->id()), banner->rect());
+    ads.world().Step(1);
+    EXPECT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(std::count(ads.backend().calls.begin(), ads.backend().calls.end(), "LoadBanner unit"), 1);
+    EXPECT_TRUE(banner->isLoaded());
+    EXPECT_TRUE(ads.backend().IsBannerOnScreen(banner->id()));
+
+    banner->Destroy();
+    banner->Place(AdSize(320, 50), 0, 0);
+    EXPECT_EQ(banner->rect(), (PixelRect{480, 1998, 320, 50}));
+    EXPECT_EQ(moves(), 2);
 }
 
 TEST(BannerView, LoadingReportsLoadedOrFailedAndShowsUnlessHidden) {

@@ -179,5 +179,122 @@ TEST(SimulatedAds, TheOverlayAndTheBannerAreDrawnAboveTheScene) {
     expectAt(446, 328, Color::White());
 }
 
+TEST(SimulatedAds, AMovedBannerIsDrawnAtItsNewPlace) {
+    testing::World world;
+    auto banner = BannerView::Create("unit", AdSize(540, 68), 0, 960);
+    banner->LoadAd(AdRequest{});
+    banner->Place(AdSize(502, 68), 19, 892);
+    world.Advance(SimulatedAdBackend::kLoadSeconds);
+    EXPECT_EQ(Simulated(world).VisibleBanners(), std::vector<PixelRect>{(PixelRect{19, 892, 502, 68})});
+    banner->Place(AdSize(262, 35), 369, 465);
+    EXPECT_EQ(Simulated(world).VisibleBanners(), std::vector<PixelRect>{(PixelRect{369, 465, 262, 35})});
+}
+
+bool Within(const PixelRect& inner, const PixelRect& outer) {
+    return inner.width > 0 && inner.height > 0 && inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width && inner.y + inner.height <= outer.y + outer.height;
+}
+
+bool Apart(const PixelRect& a, const PixelRect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+}
+
+std::string Text(const PixelRect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+// The card and its parts keep inside the game area (the main camera's viewport, to whole pixels) on
+// every window shape, and apart from each other; with no camera the whole screen is the area.
+TEST(SimulatedAds, TheCardAndItsPartsKeepInsideTheGameAreaOnAnyWindowShape) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        bool camera;
+        Rect viewport;   // bottom-left origin, as a camera holds it
+        PixelRect area;  // top-left origin, whole pixels
+        PixelRect card;  // four fifths by two fifths of the area, centred in it
+    };
+    const Case cases[] = {
+        // 9:16 in 1000 x 500: x 359.375 .. 640.625 draws the pixels 359 .. 640.
+        {"wide", 1000, 500, true, {359.375f, 0, 281.25f, 500}, {359, 0, 282, 500}, {387, 150, 225, 200}},
+        // 9:16 in 1080 x 2400: 240 above and below.
+        {"tall", 1080, 2400, true, {0, 240, 1080, 1920}, {0, 240, 1080, 1920}, {108, 816, 864, 768}},
+        {"exact", 540, 960, true, {0, 0, 540, 960}, {0, 0, 540, 960}, {54, 288, 432, 384}},
+        // Raised over a strip of 68 at the bottom: the top edge is 960 - 68 - 892 = 0 from the top.
+        {"on a strip", 540, 960, true, {19.125f, 68, 501.75f, 892}, {19, 0, 502, 892}, {69, 268, 401, 356}},
+        {"no camera", 1000, 500, false, {}, {0, 0, 1000, 500}, {100, 150, 800, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScreenSizeScope screen(c.width, c.height);
+        testing::World world;
+        if (c.camera) world.CreateObject("Camera").AddComponent<Camera>().SetPixelRect(c.viewport);
+        const SimulatedAdBackend& backend = Simulated(world);
+        EXPECT_EQ(backend.GameArea(), c.area) << Text(backend.GameArea());
+        const detail::InterstitialLayout layout = backend.Layout();
+        EXPECT_EQ(layout.screen, (PixelRect{0, 0, c.width, c.height})) << "the dimming covers the window";
+        EXPECT_EQ(layout.card, c.card) << Text(layout.card);
+        EXPECT_EQ(backend.CloseButtonRect(), layout.closeButton);
+        for (const PixelRect& part : {layout.closeButton, layout.titleBox, layout.countdownBox}) {
+            EXPECT_TRUE(Within(part, layout.card)) << Text(part) << " on " << Text(layout.card);
+        }
+        EXPECT_TRUE(Within(layout.card, c.area));
+        EXPECT_TRUE(Apart(layout.titleBox, layout.countdownBox));
+        EXPECT_TRUE(Apart(layout.titleBox, layout.closeButton));
+        EXPECT_TRUE(Apart(layout.countdownBox, layout.closeButton));
+        EXPECT_GE(layout.closeButton.width, std::min(32, std::min(layout.card.width, layout.card.height) / 3));
+        // Figures of these sizes fit their bands (a line is about 1.5 of its pixel size).
+        EXPECT_LE(layout.titleSize * 3 / 2, layout.titleBox.height);
+        EXPECT_LE(layout.countdownSize * 3 / 2, layout.countdownBox.height);
+        EXPECT_GT(layout.countdownSize, 0);
+        EXPECT_LT(layout.countdownSize, layout.titleSize);
+    }
+}
+
+// Only the card's own pixels change in the game area, and the bars stay black under the dimming; the
+// label, whatever its length, stays inside the band it is given.
+TEST(SimulatedAds, AWideWindowsCardIsDrawnInTheGameColumnWithItsLabelInsideIt) {
+    testing::OffscreenWorld target(1000, 500);
+    testing::World& world = target.world();
+    Camera& camera = world.CreateObject("Camera").AddComponent<Camera>();
+    camera.backgroundColor = Color::Red();
+    camera.SetPixelRect({359.375f, 0, 281.25f, 500});
+    for (const char* label : {kDefaultAdLabel, "Ad", "Advertisement from our sponsors"}) {
+        SCOPED_TRACE(label);
+        Marquo::SetAdLabel(label);
+        EXPECT_EQ(Simulated(world).label(), label);
+        AdListener& listener = ShowOne(world);
+        ASSERT_EQ(listener.heard.back(), "opened");
+        const detail::InterstitialLayout layout = Simulated(world).Layout();
+        auto picture = target.Picture();
+        ASSERT_TRUE(picture);
+        // Dimmed black in the bars, both beside the card's row and far from it.
+        for (const int x : {10, 200, 358, 641, 990}) {
+            const Color seen = picture->PixelAt(x, 250);
+            EXPECT_TRUE(testing::Near(seen, Color::Black())) << x << " " << testing::Describe(seen);
+        }
+        // The label's dark pixels: some, and none outside its band.
+        int dark = 0;
+        int outside = 0;
+        for (int y = layout.card.y; y < layout.card.y + layout.card.height; ++y) {
+            for (int x = layout.card.x; x < layout.card.x + layout.card.width; ++x) {
+                const Color seen = picture->PixelAt(x, y);
+                if (!testing::Near(seen, SimulatedAdBackend::kTextColor, 0.1f)) continue;
+                const bool inBand = x >= layout.titleBox.x && x < layout.titleBox.x + layout.titleBox.width &&
+                                    y >= layout.titleBox.y && y < layout.titleBox.y + layout.titleBox.height;
+                ++(inBand ? dark : outside);
+            }
+        }
+        EXPECT_GT(dark, 20);
+        EXPECT_EQ(outside, 0);
+        world.Advance(SimulatedAdBackend::kAutoCloseSeconds);
+        ASSERT_EQ(Simulated(world).showing(), 0u);
+        engine::Destroy(listener.gameObject());
+        world.Step(1);
+    }
+}
+
 }  // namespace
 }  // namespace engine::ads
