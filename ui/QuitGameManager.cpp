@@ -180,8 +180,9 @@ void QuitGameManager::CreateQuitDialog() {
     messageText.alignment = engine::TextAnchor::MiddleCenter;
     messageText.bold = true;
     // The question is one line: at 48 it is a little wider than its 500-unit box, and a lone "？" on
-    // a second line reads badly. It overflows both sides evenly and stays inside the dialog box.
+    // a second line reads badly. It is drawn a little smaller instead, inside its box.
     messageText.wrap = false;
+    messageText.shrinkToFit = true;
     messageText.SetColor(kHeadingBlue);
     messageLabel_ = &messageText;
 

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/detail/UiQuad.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -18,7 +19,8 @@ void Text::Describe(Fields<Text>& fields) {
         .Setting("fontSize", &Text::fontSize)
         .Setting("alignment", &Text::alignment)
         .Setting("bold", &Text::bold)
-        .Setting("wrap", &Text::wrap);
+        .Setting("wrap", &Text::wrap)
+        .Setting("shrinkToFit", &Text::shrinkToFit);
     DescribeGraphic(fields);
 }
 
@@ -37,7 +39,7 @@ void Text::DrawUi(const CanvasDrawContext& context, Renderer& renderer) {
                                               : TextLineAlign::Right;
     // Compared in place: copying the text into a key each frame would allocate for every long label.
     const bool same = hasKey_ && key_.pixelSize == pixelSize && key_.bold == bold && key_.wrapWidth == wrapWidth &&
-                      key_.align == align && key_.text == text;
+                      key_.align == align && key_.shrinkToFit == shrinkToFit && key_.text == text;
     if (!same) {
         // A failed rasterisation (no font, empty text) is remembered too, so it is not retried every frame.
         key_.text = text;
@@ -45,10 +47,25 @@ void Text::DrawUi(const CanvasDrawContext& context, Renderer& renderer) {
         key_.bold = bold;
         key_.wrapWidth = wrapWidth;
         key_.align = align;
+        key_.shrinkToFit = shrinkToFit;
         hasKey_ = true;
         texture_ = key_.text.empty()
                        ? nullptr
                        : renderer.RasterizeText({key_.text, key_.pixelSize, key_.bold, key_.wrapWidth, key_.align});
+        // A pixel is kept free, so the line's anti-aliased edge stays inside the rect.
+        const int fitWidth = static_cast<int>(std::floor(box.width * unit)) - 1;
+        if (shrinkToFit && texture_ && texture_->width() > fitWidth && fitWidth > 0) {
+            // Glyph widths grow with the size but not exactly in proportion: step down until it fits.
+            int size = key_.pixelSize * fitWidth / texture_->width();
+            const int smallest = std::max(1, key_.pixelSize / 2);
+            for (; size >= smallest; --size) {
+                std::shared_ptr<Texture> smaller =
+                    renderer.RasterizeText({key_.text, size, key_.bold, key_.wrapWidth, key_.align});
+                if (!smaller) break;
+                texture_ = std::move(smaller);
+                if (texture_->width() <= fitWidth) break;
+            }
+        }
         renderedSize_ = texture_ ? Vec2{texture_->width() / unit, texture_->height() / unit} : Vec2{};
     }
     if (!texture_) return;

@@ -38,6 +38,10 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
     bool wrap = true;
+    /// A line wider than the rect is drawn at the largest smaller size that fits its width (not below
+    /// half of `fontSize`), instead of overflowing; for one-line labels whose size is set but whose text
+    /// varies (a translation, a long name).
+    bool shrinkToFit = false;
 
     /// The size of the last rasterised block in canvas units (zero before the first draw).
     Vec2 renderedSize() const { return renderedSize_; }
@@ -52,6 +56,7 @@ private:
         bool bold = false;
         int wrapWidth = 0;
         TextLineAlign align = TextLineAlign::Left;
+        bool shrinkToFit = false;
     };
 
     Key key_;

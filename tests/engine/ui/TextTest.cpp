@@ -105,5 +105,34 @@ TEST(TextCache, LinesWrapAtTheWidthOfTheRect) {
     EXPECT_GT(narrow.y, 1.5f * wide.y);
 }
 
+// A one-line label that may shrink: drawn at its size while it fits its rect's width, smaller (one line,
+// inside the rect, once per change) when it does not.
+TEST(TextCache, AShrinkingLabelFitsItsWidthOnOneLineOnlyWhenItMust) {
+    testing::OffscreenWorld target;
+    ASSERT_TRUE(target.world().LoadSceneText(R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Fits", "components": [{"type": "RectTransform", "sizeDelta": [1000, 200]},
+                {"type": "Text", "text": "ゲームを終了", "fontSize": 60, "wrap": false, "shrinkToFit": true}]},
+            {"name": "Shrinks", "components": [{"type": "RectTransform", "sizeDelta": [500, 200]},
+                {"type": "Text", "text": "ゲームを終了しますか？", "fontSize": 60, "wrap": false, "shrinkToFit": true}]},
+            {"name": "Overflows", "components": [{"type": "RectTransform", "sizeDelta": [500, 200]},
+                {"type": "Text", "text": "ゲームを終了しますか？", "fontSize": 60, "wrap": false}]}
+        ]}
+    ]})"))
+        << target.world().LogText();
+    target.world().Step(1);
+    const auto size = [](const char* name) { return GameObject::Find(name)->GetComponent<Text>()->renderedSize(); };
+    EXPECT_GT(size("Fits").x, 6 * 60 * 0.8f) << "a label that fits keeps its size";
+    EXPECT_GT(size("Overflows").x, 500.0f);
+    // Canvas units at half scale: one output pixel is two units.
+    EXPECT_LE(size("Shrinks").x, 500.0f - 2.0f);
+    EXPECT_GT(size("Shrinks").x, 500.0f * 0.85f) << "as large as fits";
+    EXPECT_LT(size("Shrinks").y, size("Overflows").y) << "one smaller line, not two";
+    EXPECT_GT(size("Shrinks").y, 0.5f * size("Overflows").y);
+    const std::uint64_t drawn = target.renderer().stats().textRasterizations;
+    target.world().Step(3);
+    EXPECT_EQ(target.renderer().stats().textRasterizations, drawn) << "the fitted picture is kept";
+}
+
 }  // namespace
 }  // namespace engine
