@@ -33,8 +33,9 @@ public:
     /// A bad command line; the usage follows the message.
     static constexpr int kExitUsage = 2;
 
-    /// Runs the game until it quits or `--frames` are done; returns the process exit code. Every run that
-    /// started ends with `Finish()`; when anything failed, the last line logged says why (exit code 1).
+    /// Runs the game until it quits or `--frames` are done; returns the process exit code. It boots
+    /// `startupScene`, or the `--scene` one with what `startupScene` carries over (see `Boot`). Every run
+    /// that started ends with `Finish()`; when anything failed, the last line logged says why (exit code 1).
     static int Main(int argc, const char* const* argv, const std::string& startupScene);
 
     explicit Engine(Options options);
