@@ -111,7 +111,8 @@ void AutoPlayer::Awake() {
 
 void AutoPlayer::Start() {
     if (!engine::Application::autoplay() || !GameController::Instance()) return;
-    // The stage's parts read the difficulty as they start, after this: it is in place for all of them.
+    // This player came with the start-up scene, which woke before the stage, so it starts before the
+    // stage's parts start and read the difficulty: the choice is in place for all of them.
     const int difficulty = NextDifficulty();
     AESHelper::SetEncryptedInt("difficultyNum", difficulty);
     chosen_ = difficulty == 0 ? "Easy" : "Normal";
