@@ -341,9 +341,9 @@ TEST(DirectStart, EveryShippedSceneStartedOnItsOwnRunsWithoutAnError) {
     }
 }
 
-// `--autoplay` on a stage started with --scene: with no title to choose on, the built-in player stores
-// the difficulty it plays (the one --difficulty names, else Easy, the first in turn) before the stage
-// reads it, plays the stage to its end, presses on to the title and quits with its summary, exit code 0.
+// `--autoplay` on a stage started with --scene: with no title to choose on, the built-in player plays the
+// difficulty --difficulty names, else Easy, the first in turn (AutoPlayerTest shows the stage reads that
+// choice), plays the stage to its end, presses on to the title and quits with its summary, exit code 0.
 TEST(DirectStart, TheBuiltInPlayerPlaysADirectlyStartedStageToItsEnd) {
     const struct {
         const char* scene;
@@ -375,10 +375,6 @@ TEST(DirectStart, TheBuiltInPlayerPlaysADirectlyStartedStageToItsEnd) {
                   std::string::npos)
             << run.log;
         EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
-        // The play's own record names the difficulty it was played at (the title has stored Normal since).
-        const nlohmann::json records = CloudRecords(data, run.plays[0].won ? "clears" : "failures");
-        ASSERT_EQ(records.size(), 1u) << records;
-        EXPECT_EQ(records.begin().value().value("difficulty", std::string()), c.name) << records;
     }
 }
 
