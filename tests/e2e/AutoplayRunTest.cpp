@@ -386,14 +386,18 @@ TEST(DirectStart, AfterALostPlayStartedOnTheGameSceneTheTitlesButtonsWork) {
     testsupport::TempFolder temp("direct-title");
     const std::filesystem::path data = temp / "data";
     SeedAPlayedStore(data);
-    std::vector<std::string> errors;
-    std::vector<std::string> lines;
-    const engine::Log::SinkId sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view text) {
-        lines.emplace_back(text);
-        if (level == engine::LogLevel::Error) errors.emplace_back(text);
-    });
-    const auto logged = [&lines](const std::string& text) {
-        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    // Every line the run logs, kept until the test ends however it ends.
+    struct Capture {
+        std::vector<std::string> lines;
+        std::vector<std::string> errors;
+        engine::Log::SinkId sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+            lines.emplace_back(text);
+            if (level == engine::LogLevel::Error) errors.emplace_back(text);
+        });
+        ~Capture() { engine::Log::RemoveSink(sink); }
+    } capture;
+    const auto logged = [&capture](const std::string& text) {
+        return std::find(capture.lines.begin(), capture.lines.end(), text) != capture.lines.end();
     };
     engine::Options options;
     options.headless = true;
@@ -452,7 +456,6 @@ TEST(DirectStart, AfterALostPlayStartedOnTheGameSceneTheTitlesButtonsWork) {
         EXPECT_TRUE(logged("[SaveDifficulty] OP already seen - Skipping to game scene"));
         EXPECT_TRUE(engine.Finish());
     }
-    engine::Log::RemoveSink(sink);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(capture.errors.empty()) << capture.errors.front();
     engine::Application::ClearQuitRequest();
 }
