@@ -27,6 +27,7 @@ void Activate(const engine::Ref<engine::GameObject>& object, const char* field) 
 void SaveDifficulty::Describe(engine::Fields<SaveDifficulty>& fields) {
     fields.Setting("transitionObject_First", &SaveDifficulty::transitionObject_First)
         .Setting("transitionObject_Second", &SaveDifficulty::transitionObject_Second)
+        .Setting("enableOPSkip", &SaveDifficulty::enableOPSkip)
         .Call("pushButton", &SaveDifficulty::pushButton);
 }
 
@@ -35,6 +36,11 @@ void SaveDifficulty::Start() { AESHelper::SetEncryptedInt("difficultyNum", kNorm
 void SaveDifficulty::pushButton(int levelnum) {
     AESHelper::SetEncryptedInt("difficultyNum", levelnum);
     engine::Log::Info("難易度を保存しました：" + engine::ToText(AESHelper::GetEncryptedInt("difficultyNum", 0)));
+    if (!enableOPSkip) {
+        engine::Log::Info("[SaveDifficulty] No opening before this stage - Loading game scene");
+        Activate(transitionObject_Second, "transitionObject_Second");
+        return;
+    }
     engine::Keepbox& store = engine::Keepbox::Current();
     if (store.GetInt(KEY_HAS_SEEN_OP, 0) != 0) {
         engine::Log::Info("[SaveDifficulty] OP already seen - Skipping to game scene");

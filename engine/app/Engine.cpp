@@ -180,7 +180,17 @@ void Engine::WaitForFocus() {
     Log::Info("[Engine] playing on");
 }
 
-bool Engine::Boot(const std::string& scenePath) { return runtime_->LoadSceneNow(scenePath); }
+bool Engine::Boot(const std::string& scenePath, const std::string& startupScene) {
+    if (!startupScene.empty() && scenePath != startupScene) {
+        if (!runtime_->LoadSceneNow(startupScene)) {
+            Log::Error("[Engine] cannot start '" + scenePath + "' directly: the start-up scene '" + startupScene +
+                       "', which brings up what every scene relies on, did not load");
+            return false;
+        }
+        Log::Info("[Engine] starting '" + scenePath + "' directly, with what '" + startupScene + "' carries over");
+    }
+    return runtime_->LoadSceneNow(scenePath);
+}
 
 void Engine::Loop() {
     using Clock = std::chrono::steady_clock;
@@ -271,7 +281,7 @@ int Engine::Main(int argc, const char* const* argv, const std::string& startupSc
     const std::string scene = options->scene.empty() ? startupScene : options->scene;
     if (!engine.StartDisplay()) {
         engine.Fail("the window did not open");
-    } else if (!engine.Boot(scene)) {
+    } else if (!engine.Boot(scene, startupScene)) {
         Log::Error("[Engine] cannot start: the scene '" + scene + "' did not load");
         engine.Fail("the scene '" + scene + "' did not load");
     } else {

@@ -34,8 +34,9 @@ public:
     /// A bad command line; the usage follows the message.
     static constexpr int kExitUsage = 2;
 
-    /// Runs the game until it quits or `--frames` are done; returns the process exit code. Every run that
-    /// started ends with `Finish()`; when anything failed, the last line logged says why (exit code 1).
+    /// Runs the game until it quits or `--frames` are done; returns the process exit code. It boots
+    /// `startupScene`, or the `--scene` one with what `startupScene` carries over (see `Boot`). Every run
+    /// that started ends with `Finish()`; when anything failed, the last line logged says why (exit code 1).
     static int Main(int argc, const char* const* argv, const std::string& startupScene);
 
     explicit Engine(Options options);
@@ -47,8 +48,13 @@ public:
     /// sound through the silent device. False, with an error line, when the window cannot open (no
     /// display: run with --headless). Call before `Boot`.
     bool StartDisplay();
-    /// Boots a scene; false when it cannot be loaded.
-    bool Boot(const std::string& scenePath);
+    /// Boots a scene; false, with an error line, when it cannot be loaded. A scene other than
+    /// `startupScene` (when one is named) starts with what the start-up scene hands every later scene:
+    /// the start-up scene is loaded first, its objects wake, and the requested scene replaces it before
+    /// anything has started, so only what it carries over scene loads (`DontDestroyOnLoad`) stays. A
+    /// start-up scene that only loads its next scene is thus never left to do so, and the requested
+    /// scene finds the same services as when it is reached by playing.
+    bool Boot(const std::string& scenePath, const std::string& startupScene = {});
     /// Runs frames until quit is requested or the frame budget is spent. Screenshots asked for with
     /// --screenshot are taken at the end of their frames (one that cannot be written is a failure);
     /// headless, only those frames are drawn. On the wall clock the loop waits out each frame to

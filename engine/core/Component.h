@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -41,7 +42,9 @@ enum CallbackBits : std::uint32_t {
 ///   value, such as a pinned position, whatever order the late updates ran in);
 /// - `OnDestroy` when the component is removed (at the end of the frame of its `Destroy`).
 /// Physics calls the collision and trigger hooks after each step. Every callback runs inside the
-/// exception boundary: a throw is logged with the component and the message, and the frame goes on.
+/// exception boundary: a throw is logged with the component and the message, and the frame goes on;
+/// the same failure again (same step, same message) is noted once and then not logged until this
+/// component fails differently.
 class Component : public Object {
 public:
     Component() = default;
@@ -100,6 +103,11 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;
     bool pendingStart_ = false;
+    // The exception boundary's memory of the last failure it logged for this component (0 for none) and
+    // whether it has said that failure repeats: a step that fails the same way every frame is logged
+    // once (Runtime::ReportException).
+    mutable std::size_t lastFailure_ = 0;
+    mutable bool repeatNoted_ = false;
 };
 
 namespace detail {

@@ -68,6 +68,20 @@ void Runtime::ReportException(const Component* component, std::string_view what,
     std::string line = "[Engine] ";
     if (component) line += component->Label() + ": ";
     line += std::string(what) + " ended by an exception: " + std::string(message);
+    if (component) {
+        // A step that fails every frame (a label reading a store it cannot decode, say) would otherwise
+        // fill the log with one line a frame and hide everything else in it.
+        const std::size_t failure = std::hash<std::string>{}(line) | 1u;
+        if (failure == component->lastFailure_) {
+            if (component->repeatNoted_) return;
+            component->repeatNoted_ = true;
+            Log::Error("[Engine] " + component->Label() + ": " + std::string(what) +
+                       " ended by the same exception again; it is not logged again until it fails differently");
+            return;
+        }
+        component->lastFailure_ = failure;
+        component->repeatNoted_ = false;
+    }
     Log::Error(line);
 }
 

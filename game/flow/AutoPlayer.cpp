@@ -23,6 +23,7 @@
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
 #include "game/score/ScoreManager.h"
+#include "storage/AESHelper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,25 @@ void AutoPlayer::Awake() {
     engine::DontDestroyOnLoad(gameObject());
 }
 
+void AutoPlayer::Start() {
+    if (!engine::Application::autoplay() || !GameController::Instance()) return;
+    // This player came with the start-up scene, which woke before the stage, so it starts before the
+    // stage's parts start and read the difficulty: the choice is in place for all of them.
+    const int difficulty = NextDifficulty();
+    AESHelper::SetEncryptedInt("difficultyNum", difficulty);
+    chosen_ = difficulty == 0 ? "Easy" : "Normal";
+    engine::Log::Info("[AutoPlayer] started in a stage without the title: playing " + chosen_);
+}
+
+int AutoPlayer::NextDifficulty() const {
+    switch (engine::Application::autoplayDifficulty()) {
+        case engine::Application::AutoplayDifficulty::Easy: return 0;
+        case engine::Application::AutoplayDifficulty::Normal: return 1;
+        case engine::Application::AutoplayDifficulty::Alternate: break;
+    }
+    return difficulty_;
+}
+
 float AutoPlayer::Reaction() { return engine::Random::Range(minReaction, std::max(minReaction, maxReaction)); }
 
 void AutoPlayer::LateUpdate() {
@@ -127,10 +147,7 @@ void AutoPlayer::LateUpdate() {
     if (handDown_) Release();
     play_ = nullptr;
     if (FinishThePlay()) return;
-    int difficulty = difficulty_;
-    if (engine::Application::autoplayDifficulty() == engine::Application::AutoplayDifficulty::Easy) difficulty = 0;
-    if (engine::Application::autoplayDifficulty() == engine::Application::AutoplayDifficulty::Normal) difficulty = 1;
-    if (ClickWhenSeen(difficulty == 0 ? "EasyButton" : "NormalButton", now)) return;
+    if (ClickWhenSeen(NextDifficulty() == 0 ? "EasyButton" : "NormalButton", now)) return;
     if (engine::GameObject::Find("SkipButton")) {
         if (!openingDecided_) {
             openingDecided_ = true;

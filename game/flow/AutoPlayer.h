@@ -22,7 +22,9 @@ class GameController;
 /// as a person would and only through `engine::Input` (mouse presses, drags and releases at the screen
 /// points of what it aims at): on the title it picks the difficulty `engine::Application::
 /// autoplayDifficulty()` names (Easy first, then Normal and Easy in turn, unless one is named); it skips
-/// the opening or watches it, as `skipChance` says; in a play it drags the rabbit under the lowest egg
+/// the opening or watches it, as `skipChance` says; started straight into a stage (no title before
+/// it), it makes that choice itself, storing "difficultyNum" as the title's button would before the
+/// stage reads it, so the play, its records and the summary agree; in a play it drags the rabbit under the lowest egg
 /// that has not been kicked yet, where that egg will cross the ears' height, taps when the egg is in
 /// reach, and steps away from the point a dashing boss rams; it presses the game-over button and the
 /// results' close button, and watches the ending. It reacts to what appears after `minReaction` ..
@@ -48,6 +50,8 @@ public:
     float skipChance = 0.5f;
 
     void Awake() override;
+    /// In a run started straight into a stage, chooses its difficulty (see the class comment).
+    void Start() override;
     /// Plays in `LateUpdate`, after the rabbit has moved for this frame's input, so it aims from where
     /// the rabbit really is; what it posts applies in the next frame.
     void LateUpdate() override;
@@ -73,6 +77,8 @@ private:
     void Press(engine::Vec3 world);
     void Release();
     float Reaction();
+    /// The difficulty the next play gets, in the stored coding: 0 Easy, 1 Normal.
+    int NextDifficulty() const;
 
     bool handDown_ = false;
     /// The pointer and where the rabbit stood when the current drag began, in world units.

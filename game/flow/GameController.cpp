@@ -210,8 +210,11 @@ engine::Sequence GameController::RecordScore() {
         AESHelper::SetEncryptedInt("lastScore", score);
         AESHelper::SetEncryptedInt("lastDifficulty", difficultyNum);
         AESHelper::SetEncryptedInt("lastRank", rank);
+        // The line counts places as the table's own line just before it does, 1 being the best; a score that
+        // did not enter stays -1, as stored. The stored "lastRank" keeps the 0-based index.
+        const int place = rank >= 0 ? rank + 1 : rank;
         engine::Log::Info("[Boss] Score recorded: " + engine::ToText(score) + ", Difficulty: " + difficultyName +
-                          ", Rank: " + engine::ToText(rank));
+                          ", Rank: " + engine::ToText(place));
     } else {
         engine::Log::Warning("[Boss] HighScoreManager not found!");
     }

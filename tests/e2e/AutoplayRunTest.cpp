@@ -1,16 +1,31 @@
 #include "engine/app/Engine.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/JsonReader.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/prefs/Keepbox.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ManualPointerSource.h"
+#include "engine/ui/UiSystem.h"
 
+#include "effects/RandomUsagiSpawner.h"
+#include "game/flow/GameController.h"
 #include "storage/EncryptionKeyManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/common/ChildProcess.h"
@@ -282,4 +297,167 @@ TEST(Autoplay, ARunThatEndsBeforeItsPlayIsFinishedFails) {
     const std::string last = "[error] [Engine] exit code 1: " + reason + "\n";
     ASSERT_GE(run.log.size(), last.size()) << run.log;
     EXPECT_EQ(run.log.substr(run.log.size() - last.size()), last) << run.log;
+}
+
+namespace {
+
+// The store as a player leaves it after a few plays: English chosen, three clears, the last one's
+// distance, Easy chosen, both cutscenes seen; the encrypted values under the start-up scene's key. Every
+// localized label reads it each frame.
+void SeedAPlayedStore(const std::filesystem::path& data) {
+    const std::string key = StoreKey();
+    ASSERT_FALSE(key.empty());
+    std::filesystem::create_directories(data);
+    engine::Keepbox store(data);
+    const std::pair<const char*, const char*> values[] = {
+        {"langID", "1"}, {"clearCount", "3"}, {"gameClear", "1"}, {"time", "23.5"}, {"difficultyNum", "0"}};
+    for (const auto& [name, value] : values) store.SetString(name, storagetest::EncryptWith(value, key));
+    store.SetInt("hasSeenOP", 1);
+    store.SetInt("hasSeenED", 1);
+    ASSERT_TRUE(store.Save());
+}
+
+}  // namespace
+
+// Every shipped scene started on its own with --scene, over a played store, runs 10 s without an error
+// line: the services the start-up scene carries over (the key manager, the high-score tables, the cloud
+// sign-in) are up, once, as when the scene is reached by playing.
+TEST(DirectStart, EveryShippedSceneStartedOnItsOwnRunsWithoutAnError) {
+    const char* scenes[] = {"First/Boot", "First/Title", "OP", "Game", "GameLegs", "ED"};
+    for (const char* name : scenes) {
+        SCOPED_TRACE(name);
+        testsupport::TempFolder temp("direct-start");
+        const std::filesystem::path data = temp / "data";
+        SeedAPlayedStore(data);
+        const GameRun run =
+            RunTheGame(data, {"--scene", std::string("Assets/Scenes/Build/") + name, "--frames", "600"});
+        ASSERT_TRUE(run.end.Clean()) << run.end.Describe() << "\n" << run.err;
+        EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
+        const auto count = [&run](const std::string& text) {
+            std::size_t n = 0;
+            for (std::size_t at = run.log.find(text); at != std::string::npos; at = run.log.find(text, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count("[HighScoreManager] Normal scores loaded: 0, Easy scores loaded: 0"), 1u) << run.log;
+        EXPECT_EQ(count("[Engine] starting '"), std::string(name) == "First/Boot" ? 0u : 1u) << run.log;
+    }
+}
+
+// `--autoplay` on a stage started with --scene: with no title to choose on, the built-in player plays the
+// difficulty --difficulty names, else Easy, the first in turn (AutoPlayerTest shows the stage reads that
+// choice), plays the stage to its end, presses on to the title and quits with its summary, exit code 0.
+TEST(DirectStart, TheBuiltInPlayerPlaysADirectlyStartedStageToItsEnd) {
+    const struct {
+        const char* scene;
+        std::vector<std::string> difficulty;
+        const char* name;
+    } cases[] = {{"Game", {}, "Easy"},
+                 {"GameLegs", {"--difficulty", "normal"}, "Normal"},
+                 {"Game", {"--difficulty", "normal"}, "Normal"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.name);
+        testsupport::TempFolder temp("direct-autoplay");
+        const std::filesystem::path data = temp / "data";
+        std::vector<std::string> options = {"--autoplay",
+                                            "--seed",
+                                            "10",
+                                            "--frames",
+                                            "20000",
+                                            "--scene",
+                                            std::string("Assets/Scenes/Build/") + c.scene};
+        options.insert(options.end(), c.difficulty.begin(), c.difficulty.end());
+        const GameRun run = RunTheGame(data, options);
+        ASSERT_TRUE(run.end.Clean()) << run.end.Describe() << "\n" << run.err;
+        const std::regex summary(std::string(R"(autoplay: (won|lost) )") + c.name +
+                                 R"(, score \d+, [0-9]+\.[0-9] m left, [0-9]+\.[0-9] s\n)");
+        EXPECT_TRUE(std::regex_match(run.out, summary)) << "stdout: " << run.out;
+        ASSERT_EQ(run.plays.size(), 1u) << run.log;
+        EXPECT_EQ(run.plays[0].difficulty, c.name);
+        EXPECT_NE(run.log.find(std::string("[AutoPlayer] started in a stage without the title: playing ") + c.name),
+                  std::string::npos)
+            << run.log;
+        EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
+    }
+}
+
+// The README's own example: a play started with --scene on the game scene, lost, then the game-over
+// button, through the ad, to the title. The title works: its decorative rabbits are there (one per
+// clear), a difficulty button stores its choice and starts the next play, and no error was logged.
+TEST(DirectStart, AfterALostPlayStartedOnTheGameSceneTheTitlesButtonsWork) {
+    engine::Application::ClearQuitRequest();
+    testsupport::TempFolder temp("direct-title");
+    const std::filesystem::path data = temp / "data";
+    SeedAPlayedStore(data);
+    // Every line the run logs, kept until the test ends however it ends.
+    struct Capture {
+        std::vector<std::string> lines;
+        std::vector<std::string> errors;
+        engine::Log::SinkId sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+            lines.emplace_back(text);
+            if (level == engine::LogLevel::Error) errors.emplace_back(text);
+        });
+        ~Capture() { engine::Log::RemoveSink(sink); }
+    } capture;
+    const auto logged = [&capture](const std::string& text) {
+        return std::find(capture.lines.begin(), capture.lines.end(), text) != capture.lines.end();
+    };
+    engine::Options options;
+    options.headless = true;
+    options.windowWidth = 540;
+    options.windowHeight = 960;
+    options.dataDir = data.string();
+    engine::ManualPointerSource pointer;
+    {
+        engine::Engine engine(options);
+        ASSERT_TRUE(engine.StartDisplay());
+        ASSERT_TRUE(engine.Boot("Assets/Scenes/Build/Game", kStartUp));
+        engine.runtime().GetSystem<engine::UiSystem>().SetPointerSource(&pointer);
+        const auto runUntil = [&engine](const std::function<bool()>& done, float seconds) {
+            for (int frame = 0; frame < static_cast<int>(seconds * 60.0f) && !done(); ++frame)
+                engine.runtime().RunFrame(1.0f / 60.0f);
+            return done();
+        };
+        const auto scene = [] { return engine::SceneManager::GetActiveScene().name(); };
+        // Taps the button every half second (it shows after a fade) until `done` holds.
+        const auto tapUntil = [&](const char* name, const std::function<bool()>& done, float seconds) {
+            for (int tap = 0; tap < static_cast<int>(seconds * 2.0f) && !done(); ++tap) {
+                if (engine::GameObject* button = engine::GameObject::Find(name)) {
+                    const engine::Canvas* canvas = button->GetComponentInParent<engine::Canvas>();
+                    pointer.Tap(canvas->LocalToScreenPoint(button->transform(), {0.0f, 0.0f}));
+                }
+                runUntil(done, 0.5f);
+            }
+            return done();
+        };
+
+        ASSERT_EQ(scene(), "Game");
+        ASSERT_TRUE(runUntil(
+            [] {
+                const engine::Ref<game::GameController> play = game::GameController::Instance();
+                return play && play->gameState() == game::GameState::GameOver;
+            },
+            110.0f))
+            << "nobody plays: the distance runs out";
+        ASSERT_TRUE(tapUntil(
+            "GameOverButton", [&] { return logged("[NextScene] Ad closed, loading target scene"); }, 15.0f));
+        ASSERT_TRUE(runUntil([&] { return scene() == "Title"; }, 10.0f));
+        engine.runtime().RunFrame(1.0f / 60.0f);
+
+        const auto* spawner = engine::FindObjectOfType<game::RandomUsagiSpawner>();
+        ASSERT_TRUE(spawner);
+        EXPECT_EQ(spawner->spawnCount, 3) << "one rabbit for each of the three clears";
+        std::size_t rabbits = 0;
+        for (const engine::SpriteRenderer* renderer : engine::FindObjectsOfType<engine::SpriteRenderer>())
+            rabbits += renderer->gameObject().name().starts_with("TitleUsagi") ? 1 : 0;
+        EXPECT_EQ(rabbits, 3u);
+
+        ASSERT_TRUE(tapUntil(
+            "EasyButton", [&] { return scene() == "Game"; }, 5.0f))
+            << "the choice starts a play";
+        EXPECT_TRUE(logged("難易度を保存しました：0"));
+        EXPECT_TRUE(logged("[SaveDifficulty] OP already seen - Skipping to game scene"));
+        EXPECT_TRUE(engine.Finish());
+    }
+    EXPECT_TRUE(capture.errors.empty()) << capture.errors.front();
+    engine::Application::ClearQuitRequest();
 }

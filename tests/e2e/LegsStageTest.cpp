@@ -175,7 +175,9 @@ protected:
 
 }  // namespace
 
-// The title's legs buttons store their difficulty and lead into the legs stage, the first time too.
+// The title's legs buttons store their difficulty and lead into the legs stage, the first time too. The
+// legs stage has no opening, so they log that and leave the first-run flag alone: the ears stage's first
+// choice afterwards still enters the opening.
 TEST_F(LegsFromTheTitle, EachLegsButtonStoresItsDifficultyAndOpensTheLegsStage) {
     const struct {
         const char* button;
@@ -189,10 +191,18 @@ TEST_F(LegsFromTheTitle, EachLegsButtonStoresItsDifficultyAndOpensTheLegsStage) 
         ASSERT_TRUE(button);
         testsupport::ClickButton(world, *button);
         EXPECT_EQ(game::AESHelper::GetEncryptedInt("difficultyNum", -1), c.difficulty);
+        EXPECT_TRUE(world.HasLog(LogLevel::Info, "[SaveDifficulty] No opening before this stage - Loading game scene"));
+        EXPECT_EQ(engine::Keepbox(temp.path()).GetInt("hasSeenOP", -1), -1) << "neither read nor written";
         ASSERT_TRUE(WaitForScene("GameLegs", 2.0f));
         world.Step();
         EXPECT_TRUE(GameObject::Find("LeftLeg"));
         ASSERT_TRUE(world.LoadScene("Assets/Scenes/Build/First/Title")) << world.LogText();
     }
+    EXPECT_FALSE(world.HasLog(LogLevel::Info, "[SaveDifficulty] First time - Loading OP scene"));
+    EXPECT_FALSE(world.HasLog(LogLevel::Info, "[SaveDifficulty] OP already seen - Skipping to game scene"));
+    world.Step();
+    testsupport::ClickButton(world, *GameObject::Find("NormalButton"));
+    EXPECT_TRUE(world.HasLog(LogLevel::Info, "[SaveDifficulty] First time - Loading OP scene"));
+    EXPECT_TRUE(WaitForScene("OP", 2.0f));
     EXPECT_FALSE(world.HasLog(LogLevel::Error, "")) << world.LogText();
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "tests/common/Probe.h"
 
 using engine::GameObject;
@@ -44,7 +47,9 @@ public:
 
 class ThrowOnUpdate : public engine::Component {
 public:
-    void Update() override { throw std::runtime_error("egg cracked"); }
+    /// What the next updates throw.
+    std::string message = "egg cracked";
+    void Update() override { throw std::runtime_error(message); }
 };
 
 }  // namespace
@@ -135,14 +140,38 @@ TEST_F(Lifecycle, DelayedDestroyWaitsForGameTime) {
     EXPECT_FALSE(ref);
 }
 
-TEST_F(Lifecycle, ThrowingCallbackIsLoggedWithItsComponentAndTheFrameGoesOn) {
-    GameObject& broken = world.CreateObject("Broken");
-    broken.AddComponent<ThrowOnUpdate>();
+// A failure that repeats every frame is logged once, then noted once as repeating, and logged again only
+// when the component fails differently; each component keeps its own account, and the frame goes on.
+TEST_F(Lifecycle, ThrowingCallbackIsLoggedWithItsComponentOnceWhileItRepeatsAndTheFrameGoesOn) {
+    auto& broken = world.CreateObject("Broken").AddComponent<ThrowOnUpdate>();
+    world.CreateObject("Cracked").AddComponent<ThrowOnUpdate>();
     Probe& probe = AddProbe(world.CreateObject("fine"), "fine");
+    const std::string failed = "[Engine] ThrowOnUpdate on 'Broken': Update ended by an exception: ";
+    const std::string repeats =
+        "[Engine] ThrowOnUpdate on 'Broken': Update ended by the same exception again; it "
+        "is not logged again until it fails differently";
+    const auto count = [this](const std::string& line) {
+        return std::count_if(world.logs().begin(), world.logs().end(),
+                             [&line](const auto& logged) { return logged.text == line; });
+    };
+    world.Step(1);
+    EXPECT_EQ(count(failed + "egg cracked"), 1) << world.LogText();
+    EXPECT_EQ(count(repeats), 0);
     world.Step(3);
-    EXPECT_EQ(probe.updates, 3);
-    EXPECT_EQ(world.CountLogs(LogLevel::Error, "on 'Broken'"), 3) << world.LogText();
-    EXPECT_TRUE(world.HasLog(LogLevel::Error, "egg cracked"));
+    EXPECT_EQ(probe.updates, 4);
+    EXPECT_EQ(count(failed + "egg cracked"), 1) << world.LogText();
+    EXPECT_EQ(count(repeats), 1);
+    EXPECT_EQ(world.CountLogs(LogLevel::Error, "on 'Cracked'"), 2) << "the other component's own line and note";
+
+    broken.message = "shell gone";
+    world.Step(1);
+    EXPECT_EQ(count(failed + "shell gone"), 1) << world.LogText();
+    broken.message = "egg cracked";
+    world.Step(2);
+    EXPECT_EQ(count(failed + "egg cracked"), 2) << "a change of failure is logged again";
+    EXPECT_EQ(count(repeats), 2);
+    EXPECT_EQ(world.CountLogs(LogLevel::Error, "on 'Broken'"), 5) << world.LogText();
+    EXPECT_EQ(probe.updates, 7);
 }
 
 TEST_F(Lifecycle, FindUsesActiveObjectsAndTags) {

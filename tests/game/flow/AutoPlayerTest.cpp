@@ -6,8 +6,10 @@
 #include "engine/prefs/Keepbox.h"
 #include "engine/testing/World.h"
 
+#include "game/enemies/Boss.h"
 #include "game/enemies/MoveWithinArea.h"
 #include "game/flow/AutoPlayer.h"
+#include "game/flow/DifficulityParamDataCenter.h"
 #include "game/flow/GameController.h"
 #include "storage/AESHelper.h"
 
@@ -62,6 +64,43 @@ TEST(AutoPlayer, PressesTheTitlesEasyButtonAfterAReactionOnlyWhenAutoplayIsOn) {
         world.Advance(1.0f);
         EXPECT_EQ(Scene() == "Title", !on) << "the opening (or, skipped, the play) follows";
         engine::Application::SetAutoplay(false);
+    }
+}
+
+// Started straight into a stage (the start-up scene wakes, then the stage replaces all of it but what it
+// carries over, as a `--scene` start does), the player stores the difficulty it plays before the stage's
+// parts start and read it: the first boss takes its health from that row. Without --autoplay nothing is
+// stored and the stage reads its default row.
+TEST(AutoPlayer, StartedStraightIntoAStageStoresItsDifficultyBeforeTheStageReadsIt) {
+    using Difficulty = engine::Application::AutoplayDifficulty;
+    engine::testing::ScreenSizeScope screen{540, 960};
+    const struct {
+        bool on;
+        Difficulty named;
+        int stored;
+        const char* line;
+    } cases[] = {{true, Difficulty::Alternate, 0, "[AutoPlayer] started in a stage without the title: playing Easy"},
+                 {true, Difficulty::Easy, 0, "[AutoPlayer] started in a stage without the title: playing Easy"},
+                 {true, Difficulty::Normal, 1, "[AutoPlayer] started in a stage without the title: playing Normal"},
+                 {false, Difficulty::Normal, -1, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        engine::Application::SetAutoplay(c.on);
+        engine::Application::SetAutoplayDifficulty(c.named);
+        World world;
+        ASSERT_TRUE(world.LoadScene("Assets/Scenes/Build/First/Boot")) << world.LogText();
+        ASSERT_TRUE(world.LoadScene("Assets/Scenes/Build/Game")) << world.LogText();
+        world.Step();
+        EXPECT_EQ(game::AESHelper::GetEncryptedInt("difficultyNum", -1), c.stored);
+        EXPECT_EQ(world.CountLogs(engine::LogLevel::Info, "[AutoPlayer] started in a stage"), c.line ? 1 : 0);
+        if (c.line) {
+            EXPECT_TRUE(world.HasLog(engine::LogLevel::Info, c.line)) << world.LogText();
+        }
+        const game::Boss* boss = GameObject::Find("Boss1")->GetComponent<game::Boss>();
+        const int row = c.stored < 0 ? 0 : c.stored;  // an absent choice reads row 0
+        EXPECT_EQ(boss->maxHealth, boss->difficulityParam->difficulity[static_cast<std::size_t>(row)].bossHP);
+        engine::Application::SetAutoplay(false);
+        engine::Application::SetAutoplayDifficulty(Difficulty::Alternate);
     }
 }
 

@@ -115,7 +115,7 @@ TEST(PlayRecords, AWinIsWrittenDownInTheFrameOfTheDeathBeforeTheExitAndTheLogAns
     play.Win(350, 12.9f);
     EXPECT_EQ(GameController::Instance()->gameState(), GameState::Ending);
     const std::vector<std::string> lines = {"Boss has died.", "撃破タイム: 12.9", "RecordScore called",
-                                            "[Boss] Score recorded: 350, Difficulty: Normal, Rank: 0"};
+                                            "[Boss] Score recorded: 350, Difficulty: Normal, Rank: 1"};
     const std::vector<std::size_t> at = play.Order(lines);
     ASSERT_EQ(at.size(), lines.size()) << play.world.LogText();
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << play.world.LogText();
@@ -176,12 +176,50 @@ TEST(PlayRecords, TheStoredChoiceGivesTheDifficultyOfTheTableAndTheLogsAndIsKept
         EXPECT_EQ(play.TableSize(c.table), 1u);
         EXPECT_EQ(play.TableSize(c.table == Difficulty::Easy ? Difficulty::Normal : Difficulty::Easy), 0u);
         EXPECT_TRUE(play.world.HasLog(LogLevel::Info,
-                                      std::string("[Boss] Score recorded: 120, Difficulty: ") + c.name + ", Rank: 0"))
+                                      std::string("[Boss] Score recorded: 120, Difficulty: ") + c.name + ", Rank: 1"))
             << play.world.LogText();
         const cloud::Value clears = play.Logs("clears");
         ASSERT_EQ(clears.size(), 1u);
         EXPECT_EQ(clears.begin().value()["difficulty"], c.name);
         EXPECT_EQ(clears.begin().value()["distance"], c.logged);
+    }
+}
+
+// The two lines of one win name the same place, counted from 1 as the table's line counts it; the stored
+// "lastRank" keeps the 0-based index, and a score that does not enter is -1 in both the line and the store.
+TEST(PlayRecords, TheRecordsLineNamesTheSamePlaceAsTheTablesLine) {
+    struct Case {
+        std::vector<int> before;
+        const char* tableLine;
+        const char* recordLine;
+        int stored;
+    };
+    const std::vector<int> full(10, 900);
+    const Case cases[] = {
+        {{},
+         "[HighScoreManager] New high score! Rank: 1, Score: 350, Difficulty: Normal",
+         "[Boss] Score recorded: 350, Difficulty: Normal, Rank: 1",
+         0},
+        {{500, 100},
+         "[HighScoreManager] New high score! Rank: 2, Score: 350, Difficulty: Normal",
+         "[Boss] Score recorded: 350, Difficulty: Normal, Rank: 2",
+         1},
+        {full, "[HighScoreManager] Score recorded but not in TOP10. Score: 350, Difficulty: Normal",
+         "[Boss] Score recorded: 350, Difficulty: Normal, Rank: -1", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recordLine);
+        Play play(1);
+        ASSERT_TRUE(play.ok) << play.world.LogText();
+        play.RunIntoThePlay();
+        for (int score : c.before) game::HighScoreManager::Instance()->RecordScore(score, Difficulty::Normal);
+        play.world.ClearLogs();
+        play.Win(350, 10.0f);
+        const std::vector<std::size_t> at = play.Order({c.tableLine, c.recordLine});
+        ASSERT_EQ(at.size(), 2u) << play.world.LogText();
+        EXPECT_LT(at[0], at[1]);
+        EXPECT_EQ(play.world.CountLogs(LogLevel::Info, "[Boss] Score recorded:"), 1);
+        EXPECT_EQ(play.StoredInt("lastRank"), c.stored);
     }
 }
 
