@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/cloud/DatabaseReference.h"
+#include "engine/cloud/OutcomeLog.h"
 #include "engine/cloud/Task.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -227,14 +228,11 @@ engine::Sequence GameController::RecordScore() {
                            "; the clear log is not sent.");
         co_return;
     }
-    const engine::Task<void> write =
-        KelvaneClearLogger::LogClearAsync(*userRoot, distance->currentDistance, difficultyName, score);
-    co_await engine::WaitUntil([&write] { return write.IsCompleted(); });
-    if (write.IsCompletedSuccessfully()) {
-        engine::Log::Info("Clear log OK");
-    } else {
-        engine::Log::Error("Clear log failed: " + write.Exception());
-    }
+    // The results may move on to the title before the answer comes: the outcome is logged whatever scene
+    // is loaded then.
+    engine::Runtime::Current().GetSystem<engine::cloud::OutcomeLog>().Watch(
+        KelvaneClearLogger::LogClearAsync(*userRoot, distance->currentDistance, difficultyName, score), "the clear log",
+        "Clear log OK", "Clear log failed: ");
 }
 
 engine::Sequence GameController::FailuresDataSend() {
@@ -242,13 +240,10 @@ engine::Sequence GameController::FailuresDataSend() {
         DifficultyName(DifficultyFromStored(AESHelper::GetEncryptedInt("difficultyNum", 1)));
     const std::optional<engine::cloud::DatabaseReference> userRoot = SignedInUserRoot();
     if (!userRoot) co_return;
-    const engine::Task<void> write = KelvaneClearLogger::LogFailuresAsync(*userRoot, difficultyName);
-    co_await engine::WaitUntil([&write] { return write.IsCompleted(); });
-    if (write.IsCompletedSuccessfully()) {
-        engine::Log::Info("Failures log OK");
-    } else {
-        engine::Log::Error("Failures log failed: " + write.Exception());
-    }
+    engine::Runtime::Current().GetSystem<engine::cloud::OutcomeLog>().Watch(
+        KelvaneClearLogger::LogFailuresAsync(*userRoot, difficultyName), "the failures log", "Failures log OK",
+        "Failures log failed: ");
+    co_return;
 }
 
 }  // namespace game

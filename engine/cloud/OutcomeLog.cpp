@@ -1,0 +1,34 @@
+#include "engine/cloud/OutcomeLog.h"
+
+#include "engine/core/Log.h"
+
+#include <utility>
+
+namespace engine::cloud {
+
+OutcomeLog::~OutcomeLog() {
+    Report();
+    if (watched_.empty()) return;
+    std::string names;
+    for (const Watched& watched : watched_) names += (names.empty() ? "" : ", ") + watched.what;
+    Log::Error("[Kelvane] " + std::to_string(watched_.size()) + " cloud write" + (watched_.size() == 1 ? "" : "s") +
+               " had no answer when the game ended: " + names);
+}
+
+void OutcomeLog::Watch(Task<void> write, std::string what, std::string succeeded, std::string failed) {
+    watched_.push_back({std::move(write), std::move(what), std::move(succeeded), std::move(failed)});
+}
+
+void OutcomeLog::Report() {
+    std::erase_if(watched_, [](const Watched& watched) {
+        if (!watched.write.IsCompleted()) return false;
+        if (watched.write.IsCompletedSuccessfully()) {
+            Log::Info(watched.succeeded);
+        } else {
+            Log::Error(watched.failed + watched.write.Exception());
+        }
+        return true;
+    });
+}
+
+}  // namespace engine::cloud
