@@ -14,35 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/ScreenBox.h"
 #include "tests/ui/LanguageTestSupport.h"
 
 using engine::GameObject;
 using engine::testing::World;
 
 namespace {
-
-struct Box {
-    float left = 0.0f;
-    float bottom = 0.0f;
-    float right = 0.0f;
-    float top = 0.0f;
-};
-
-Box BoxOf(const GameObject& object) {
-    engine::Vec3 corners[4];
-    object.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
-    Box box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const engine::Vec3& c : corners) {
-        box = {std::min(box.left, c.x), std::min(box.bottom, c.y), std::max(box.right, c.x), std::max(box.top, c.y)};
-    }
-    return box;
-}
-
-bool Overlap(const Box& a, const Box& b) {
-    constexpr float kTolerance = 0.5f;
-    return a.left < b.right - kTolerance && b.left < a.right - kTolerance && a.bottom < b.top - kTolerance &&
-           b.bottom < a.top - kTolerance;
-}
 
 std::string PictureOf(const GameObject& object) {
     if (const auto* image = object.GetComponent<engine::Image>(); image && image->sprite) return image->sprite->path();
@@ -85,10 +63,10 @@ TEST(CutsceneRabbit, ShowsItsEarsAndNoBubbleCoversIt) {
             ++rabbits;
             const engine::Transform* page = PageOf(*object);
             if (!page || !object->GetComponent<engine::RectTransform>()) continue;
-            const Box rabbit = BoxOf(*object);
+            const testsupport::ScreenBox rabbit = testsupport::BoxOf(*object);
             for (const auto& other : objects) {
                 if (other->name().rfind("Bubble", 0) != 0 || PageOf(*other) != page) continue;
-                EXPECT_FALSE(Overlap(rabbit, BoxOf(*other)))
+                EXPECT_FALSE(rabbit.Overlaps(testsupport::BoxOf(*other)))
                     << page->gameObject().name() << ": " << other->name() << " covers the rabbit";
             }
         }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/ScreenBox.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/ui/LanguageTestSupport.h"
 
@@ -28,52 +29,18 @@ using engine::testing::World;
 
 namespace {
 
-/// A rectangle in screen pixels, bottom-left origin.
-struct Box {
-    float left = 0.0f;
-    float bottom = 0.0f;
-    float right = 0.0f;
-    float top = 0.0f;
-    std::string name;
-};
-
-constexpr float kTolerance = 0.5f;
-
-bool Overlap(const Box& a, const Box& b) {
-    return a.left < b.right - kTolerance && b.left < a.right - kTolerance && a.bottom < b.top - kTolerance &&
-           b.bottom < a.top - kTolerance;
-}
-
-bool Inside(const Box& inner, const Box& outer) {
-    return inner.left >= outer.left - kTolerance && inner.right <= outer.right + kTolerance &&
-           inner.bottom >= outer.bottom - kTolerance && inner.top <= outer.top + kTolerance;
-}
-
-std::string Describe(const Box& b) {
-    return b.name + " [" + std::to_string(b.left) + ", " + std::to_string(b.bottom) + " .. " + std::to_string(b.right) +
-           ", " + std::to_string(b.top) + "]";
-}
+using Box = testsupport::ScreenBox;
 
 Box SpriteBox(const engine::Camera& camera, const SpriteRenderer& renderer) {
     const Rect world = renderer.bounds();
     const engine::Vec3 low = camera.WorldToScreenPoint({world.x, world.y, 0.0f});
     const engine::Vec3 high = camera.WorldToScreenPoint({world.x + world.width, world.y + world.height, 0.0f});
-    return {low.x, low.y, high.x, high.y, renderer.gameObject().name()};
-}
-
-/// A UI element's rect on the screen, through the canvas it is drawn in.
-Box ElementBox(const engine::Image& picture) {
-    const engine::Canvas& canvas = *picture.canvas();
-    const Rect local = picture.gameObject().GetComponent<engine::RectTransform>()->rect();
-    const engine::Vec2 low = canvas.LocalToScreenPoint(picture.transform(), {local.x, local.y});
-    const engine::Vec2 high =
-        canvas.LocalToScreenPoint(picture.transform(), {local.x + local.width, local.y + local.height});
-    return {low.x, low.y, high.x, high.y, picture.gameObject().name()};
+    return {renderer.gameObject().name(), low.x, low.y, high.x, high.y};
 }
 
 Box GameArea(const engine::Camera& camera) {
     const Rect pixels = camera.pixelRect();
-    return {pixels.x, pixels.y, pixels.x + pixels.width, pixels.y + pixels.height, "game area"};
+    return {"game area", pixels.x, pixels.y, pixels.x + pixels.width, pixels.y + pixels.height};
 }
 
 std::vector<SpriteRenderer*> Crowd() {
@@ -91,9 +58,9 @@ void ExpectCrowdClear(const engine::Camera& camera, const std::vector<Box>& kept
     const Box area = GameArea(camera);
     for (const SpriteRenderer* rabbit : crowd) {
         const Box box = SpriteBox(camera, *rabbit);
-        EXPECT_TRUE(Inside(box, area)) << Describe(box) << " leaves " << Describe(area);
+        EXPECT_TRUE(box.Inside(area)) << box.Describe() << " leaves " << area.Describe();
         for (const Box& clear : keptClear)
-            EXPECT_FALSE(Overlap(box, clear)) << Describe(box) << " on " << Describe(clear);
+            EXPECT_FALSE(box.Overlaps(clear)) << box.Describe() << " on " << clear.Describe();
     }
 }
 
@@ -122,7 +89,7 @@ std::vector<Box> Figures(const engine::Camera& camera) {
 std::vector<Box> Buttons() {
     std::vector<Box> buttons;
     for (const engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
-        buttons.push_back(ElementBox(*button->gameObject().GetComponent<engine::Image>()));
+        buttons.push_back(testsupport::BoxOf(button->gameObject()));
     }
     return buttons;
 }
@@ -145,15 +112,16 @@ TEST(TitleLayout, ButtonsLeaveTheRabbitAndTheHensInView) {
         ASSERT_TRUE(std::any_of(buttons.begin(), buttons.end(), [](const Box& b) { return b.name == "QuitButton"; }));
         ASSERT_TRUE(
             std::any_of(buttons.begin(), buttons.end(), [](const Box& b) { return b.name == "HowToPlayButton"; }));
-        for (const Box& figure : figures) EXPECT_TRUE(Inside(figure, area)) << Describe(figure);
+        for (const Box& figure : figures) EXPECT_TRUE(figure.Inside(area)) << figure.Describe();
         for (std::size_t i = 0; i < buttons.size(); ++i) {
-            EXPECT_TRUE(Inside(buttons[i], area)) << Describe(buttons[i]);
+            EXPECT_TRUE(buttons[i].Inside(area)) << buttons[i].Describe();
             for (const Box& figure : figures) {
-                EXPECT_FALSE(Overlap(buttons[i], figure)) << Describe(buttons[i]) << " on " << Describe(figure);
+                EXPECT_FALSE(buttons[i].Overlaps(figure)) << buttons[i].Describe() << " on " << figure.Describe();
             }
             for (std::size_t j = i + 1; j < buttons.size(); ++j) {
                 // The language arrows sit inside their switch's row, not on each other.
-                EXPECT_FALSE(Overlap(buttons[i], buttons[j])) << Describe(buttons[i]) << " on " << Describe(buttons[j]);
+                EXPECT_FALSE(buttons[i].Overlaps(buttons[j]))
+                    << buttons[i].Describe() << " on " << buttons[j].Describe();
             }
         }
     }
@@ -212,7 +180,7 @@ TEST(TitleCrowd, RabbitsAreDrawnAgainUntilTheyMissWhatIsKeptClear) {
     world.Step(1);
     const engine::Camera& camera = *engine::Camera::main();
     const Box wall = SpriteBox(camera, *engine::GameObject::Find("Wall")->GetComponent<SpriteRenderer>());
-    const Box press = ElementBox(*engine::GameObject::Find("Press")->GetComponent<engine::Image>());
+    const Box press = testsupport::BoxOf(*engine::GameObject::Find("Press"));
     ExpectCrowdClear(camera, {wall, press}, 40);
     EXPECT_FALSE(world.HasLog(engine::LogLevel::Warning, "")) << world.LogText();
 }
@@ -227,7 +195,7 @@ TEST(TitleCrowd, WithoutKeptClearPlacesTheDrawsLandWhereTheyFall) {
     const engine::Camera& camera = *engine::Camera::main();
     const Box wall = SpriteBox(camera, *engine::GameObject::Find("Wall")->GetComponent<SpriteRenderer>());
     int onTheWall = 0;
-    for (const SpriteRenderer* rabbit : Crowd()) onTheWall += Overlap(SpriteBox(camera, *rabbit), wall) ? 1 : 0;
+    for (const SpriteRenderer* rabbit : Crowd()) onTheWall += SpriteBox(camera, *rabbit).Overlaps(wall) ? 1 : 0;
     EXPECT_GT(onTheWall, 0);
 }
 
