@@ -8,6 +8,7 @@
 #include "engine/scene/Registry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -16,13 +17,22 @@ ENGINE_COMPONENT(RestingEggNudge)
 void RestingEggNudge::Describe(engine::Fields<RestingEggNudge>& fields) {
     fields.Setting("restSpeed", &RestingEggNudge::restSpeed)
         .Setting("restSeconds", &RestingEggNudge::restSeconds)
-        .Setting("nudgeSpeed", &RestingEggNudge::nudgeSpeed);
+        .Setting("nudgeSpeed", &RestingEggNudge::nudgeSpeed)
+        .Setting("ridgeHalfWidth", &RestingEggNudge::ridgeHalfWidth);
 }
 
 void RestingEggNudge::OnCollisionEnter2D(const engine::Collision2D& collision) {
     engine::Rigidbody2D* egg = collision.rigidbody();
     if (!egg || !collision.gameObject().CompareTag("Ball")) return;
     touching_.push_back({egg, 0.0f});
+    // Landing on the ridge itself, an egg would only bounce up and down on it until it came to rest.
+    if (std::fabs(egg->position().x - transform().position().x) < ridgeHalfWidth) Nudge(*egg);
+}
+
+void RestingEggNudge::Nudge(engine::Rigidbody2D& egg) {
+    const float side = egg.position().x < transform().position().x ? -1.0f : 1.0f;
+    egg.SetVelocity({side * nudgeSpeed, egg.velocity().y});
+    egg.WakeUp();
 }
 
 void RestingEggNudge::OnCollisionExit2D(const engine::Collision2D& collision) {
@@ -32,7 +42,6 @@ void RestingEggNudge::OnCollisionExit2D(const engine::Collision2D& collision) {
 
 void RestingEggNudge::Update() {
     std::erase_if(touching_, [](const Touching& entry) { return !entry.egg; });
-    const float middle = transform().position().x;
     for (Touching& entry : touching_) {
         engine::Rigidbody2D& egg = *entry.egg;
         const engine::Vec2 velocity = egg.velocity();
@@ -42,9 +51,7 @@ void RestingEggNudge::Update() {
         }
         entry.resting += engine::Time::deltaTime();
         if (entry.resting < restSeconds) continue;
-        const float side = egg.position().x < middle ? -1.0f : 1.0f;
-        egg.SetVelocity({side * nudgeSpeed, velocity.y});
-        egg.WakeUp();
+        Nudge(egg);
         entry.resting = 0.0f;
     }
 }

@@ -13,10 +13,12 @@ class Rigidbody2D;
 namespace game {
 
 /// Keeps eggs from resting on a part of the rabbit that does not kick, such as its head between the
-/// still ears in the legs stage. The part's collider is sloped, so eggs roll off it by themselves; an
-/// egg that still stays on it, slower than `restSpeed` for `restSeconds` in a row (one balanced on the
-/// ridge), is given `nudgeSpeed` sideways, away from the middle of this object (to the right when it is
-/// exactly above it). Goes on the object of the collider; eggs are the bodies tagged "Ball".
+/// still ears in the legs stage. The part's collider is a roof whose ridge is above this object's
+/// origin, so eggs roll off it by themselves, except one that comes down on the ridge itself, which
+/// could balance there. An egg that starts touching within `ridgeHalfWidth` of the ridge, or that stays
+/// slower than `restSpeed` for `restSeconds` in a row while touching, is given `nudgeSpeed` sideways,
+/// away from the ridge (to the right when exactly above it). Goes on the object of the collider; eggs
+/// are the bodies tagged "Ball".
 class RestingEggNudge : public engine::Component {
 public:
     /// Metres per second below which an egg counts as resting.
@@ -25,6 +27,8 @@ public:
     float restSeconds = 0.25f;
     /// Sideways metres per second the nudge gives.
     float nudgeSpeed = 1.5f;
+    /// Metres either side of the ridge within which a landing egg is nudged at once.
+    float ridgeHalfWidth = 0.05f;
 
     void Update() override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;
@@ -32,6 +36,8 @@ public:
     static void Describe(engine::Fields<RestingEggNudge>& fields);
 
 private:
+    void Nudge(engine::Rigidbody2D& egg);
+
     struct Touching {
         engine::Ref<engine::Rigidbody2D> egg;
         /// Seconds it has been resting so far.
