@@ -2,11 +2,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/prefs/Keepbox.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/testing/World.h"
 
 #include "game/eggs/Egg.h"
@@ -18,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/common/SceneSearch.h"
 #include "tests/common/TempFolder.h"
@@ -123,6 +128,109 @@ TEST_F(LegsStage, AKickedEggLeavesTheLegUpwardAndMarked) {
         },
         20.0f);
     EXPECT_TRUE(kickedUp) << world.LogText();
+}
+
+namespace {
+
+/// Watches the eggs that come down on the rabbit's head between the still ears: each counts as on the
+/// head from its first touch (bounces included) until it has gone below the head's top or off to the side,
+/// and its time there is summed in seconds of game time.
+class HeadWatch {
+public:
+    HeadWatch(const engine::Collider2D& head, const GameObject& rabbit) : head_(head), rabbit_(rabbit) {}
+
+    /// Call after every frame.
+    void Look(float frameSeconds) {
+        for (GameObject* ball : GameObject::FindGameObjectsWithTag("Ball")) {
+            auto* egg = ball->GetComponent<engine::CircleCollider2D>();
+            if (!egg || !head_.IsTouching(*egg)) continue;
+            if (std::none_of(eggs_.begin(), eggs_.end(), [egg](const Seen& s) { return s.egg.Get() == egg; }))
+                eggs_.push_back({egg, 0.0f, false});
+        }
+        const engine::Vec3 rabbit = rabbit_.transform().position();
+        for (Seen& seen : eggs_) {
+            if (seen.left) continue;
+            const bool gone = !seen.egg;
+            const engine::Vec3 at = gone ? engine::Vec3{} : seen.egg->transform().position();
+            if (gone || at.y < rabbit.y + 0.3f || std::fabs(at.x - rabbit.x) > 1.3f) {
+                seen.left = true;
+                continue;
+            }
+            seen.stay += frameSeconds;
+            longest = std::max(longest, seen.stay);
+        }
+    }
+    /// Eggs that came onto the head and have left it again.
+    int EggsThatLeft() const {
+        return static_cast<int>(std::count_if(eggs_.begin(), eggs_.end(), [](const Seen& s) { return s.left; }));
+    }
+    bool AllLeft() const {
+        return std::all_of(eggs_.begin(), eggs_.end(), [](const Seen& s) { return s.left; });
+    }
+
+    /// The longest time an egg has been on the head so far.
+    float longest = 0.0f;
+
+private:
+    struct Seen {
+        engine::Ref<engine::CircleCollider2D> egg;
+        float stay;
+        bool left;
+    };
+    const engine::Collider2D& head_;
+    const GameObject& rabbit_;
+    std::vector<Seen> eggs_;
+};
+
+}  // namespace
+
+// Eggs that come down on the rabbit's head between its still ears roll off its sloped top (to the legs)
+// instead of stacking there: with the rabbit standing still where the eggs fall, none stays on the head
+// for two seconds (a landing egg may bounce on it for one). An egg dropped exactly on the ridge, where it could
+// balance, is nudged off.
+TEST_F(LegsStage, NoEggStaysOnTheHeadBetweenTheStillEars) {
+    constexpr float kLongestStay = 2.0f;
+    world.Advance(6.2f);
+    GameObject* rabbit = GameObject::Find("Rabbit");
+    GameObject* roof = GameObject::Find("HeadRoof");
+    ASSERT_TRUE(rabbit && roof);
+    const auto* head = roof->GetComponent<engine::PolygonCollider2D>();
+    ASSERT_TRUE(head);
+
+    // On the ridge: straight above the middle of the head, falling straight down.
+    {
+        HeadWatch watch(*head, *rabbit);
+        std::string error;
+        const auto egg = engine::LoadPrefab("Prefabs/Egg", error);
+        ASSERT_TRUE(egg) << error;
+        const engine::Vec3 at = rabbit->transform().position();
+        engine::Ref<GameObject> dropped = engine::Instantiate(*egg, {at.x, at.y + 2.5f, 0.0f});
+        ASSERT_TRUE(dropped);
+        const auto* collider = dropped->GetComponent<engine::CircleCollider2D>();
+        bool landed = false;
+        for (float waited = 0.0f; waited < 5.0f && !(landed && watch.AllLeft()); waited += world.deltaTime()) {
+            world.Step();
+            watch.Look(world.deltaTime());
+            landed = landed || head->IsTouching(*collider);
+        }
+        EXPECT_TRUE(landed) << "the dropped egg never reached the head";
+        EXPECT_TRUE(watch.AllLeft()) << "it is still on the head";
+        EXPECT_LT(watch.longest, kLongestStay);
+    }
+
+    // The spawner's eggs, on either side of the field.
+    for (float x : {1.8f, -1.8f}) {
+        SCOPED_TRACE(x);
+        rabbit->transform().SetPosition({x, rabbit->transform().position().y, 0.0f});
+        HeadWatch watch(*head, *rabbit);
+        for (float waited = 0.0f; waited < 30.0f && watch.EggsThatLeft() < 4; waited += world.deltaTime()) {
+            world.Step();
+            watch.Look(world.deltaTime());
+        }
+        EXPECT_GE(watch.EggsThatLeft(), 4) << "too few eggs came down on the head within 30 s";
+        EXPECT_LT(watch.longest, kLongestStay);
+    }
+    EXPECT_FALSE(world.HasLog(LogLevel::Error, "")) << world.LogText();
 }
 
 // Each wag of the tail back down sets off the stretch pose: the first one interval (2.5 s) after the

@@ -10,11 +10,13 @@
 
 #include "game/eggs/Egg.h"
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace testsupport {
 
-// A player who drags the rabbit under the egg column and taps four times a second until the play ends.
+// A player who taps four times a second: standing where it was dragged to, or following the eggs.
 class ScriptedPlayer {
 public:
     explicit ScriptedPlayer(engine::testing::World& world) : world_(world) {}
@@ -54,9 +56,53 @@ public:
         return seconds;
     }
 
+    /// Like `TapUntil`, but while the finger is down between taps it drags the rabbit under the lowest
+    /// falling egg that no kick has marked, as a player following the eggs would.
+    float ChaseAndTapUntil(const std::function<bool()>& done, float seconds) {
+        engine::Input& input = engine::Input::Current();
+        engine::Vec3 press;
+        engine::Vec2 pointer;
+        float pressRabbitX = 0.0f;
+        const int frames = static_cast<int>(seconds * 60.0f);
+        for (int frame = 0; frame < frames; ++frame) {
+            const engine::Vec3 rabbit = engine::GameObject::Find("Rabbit")->transform().position();
+            if (frame % 15 == 0) {
+                press = rabbit;
+                pressRabbitX = rabbit.x;
+                pointer = ScreenOf(press);
+                input.PressMouse(0, pointer);
+            } else if (frame % 15 < 13) {
+                const float aim = LowestEggX(rabbit).value_or(pressRabbitX);
+                pointer = ScreenOf({press.x + (aim - pressRabbitX), press.y, 0.0f});
+                input.MoveMouse(pointer);
+            } else if (frame % 15 == 13) {
+                input.ReleaseMouse(0, pointer);
+            }
+            world_.Step();
+            for (engine::GameObject* ball : engine::GameObject::FindGameObjectsWithTag("Ball")) {
+                if (auto* egg = ball->GetComponent<game::Egg>(); egg && egg->IsColisionFlliper()) sawMarkedEgg = true;
+            }
+            if (done()) return static_cast<float>(frame + 1) / 60.0f;
+        }
+        return seconds;
+    }
+
     bool sawMarkedEgg = false;
 
 private:
+    /// The x of the lowest unmarked egg still above the rabbit's ears, within the rabbit's area.
+    static std::optional<float> LowestEggX(engine::Vec3 rabbit) {
+        std::optional<float> x;
+        float lowest = 0.0f;
+        for (engine::GameObject* ball : engine::GameObject::FindGameObjectsWithTag("Ball")) {
+            const auto* egg = ball->GetComponent<game::Egg>();
+            const engine::Vec3 at = ball->transform().position();
+            if (!egg || egg->IsColisionFlliper() || at.y < rabbit.y + 1.0f || (x && at.y >= lowest)) continue;
+            x = std::clamp(at.x, -2.2f, 2.2f);
+            lowest = at.y;
+        }
+        return x;
+    }
     static engine::Vec2 ScreenOf(engine::Vec3 world) {
         return static_cast<engine::Vec2>(engine::Camera::main()->WorldToScreenPoint(world));
     }

@@ -87,7 +87,7 @@ TEST_F(WholePlay, TheRabbitStrikesEggsAndThePlayIsLostWhenTheDistanceRunsOut) {
     EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
 }
 
-// The same player keeps tapping under the egg column: kicked eggs beat the three bosses in turn. Each
+// A player who follows the eggs and keeps tapping: kicked eggs beat the three bosses in turn. Each
 // handover clears the field, zooms the camera out and back, and changes the music; the last boss dashes
 // at the rabbit. The win freezes the countdown where it stood, stores the clear and that distance, and
 // starts the win presentation; the spawner is switched off. Both rows of the difficulty table are won.
@@ -148,8 +148,7 @@ TEST(WholePlayWin, KickedEggsBeatTheThreeBossesInTurnAndThePlayIsWon) {
         };
 
         ScriptedPlayer player(world);
-        player.DragRabbitTo(GameObject::Find("BallSpawnPoint")->transform().position().x);
-        const float tapped = player.TapUntil(watch, 120.0f);
+        const float tapped = player.ChaseAndTapUntil(watch, 120.0f);
         ASSERT_TRUE(bosses[2]->IsGameClear())
             << "health left " << bosses[0]->CurrentHealth() << ", " << bosses[1]->CurrentHealth() << ", "
             << bosses[2]->CurrentHealth() << "; the distance is "

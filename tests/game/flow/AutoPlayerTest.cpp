@@ -105,7 +105,7 @@ TEST(AutoPlayer, StartedStraightIntoAStageStoresItsDifficultyBeforeTheStageReads
 }
 
 // A boss that starts a dash aims one unit below where the rabbit stands: the player drags the rabbit
-// two units aside, to the side with more room, and goes back to the eggs once the dash is over.
+// two units aside, to the side with more room, and goes back after the eggs once the dash is over.
 TEST(AutoPlayer, StepsAwayFromTheRamPointOfADashingBoss) {
     engine::testing::ScreenSizeScope screen{540, 960};
     AutoplayOn autoplay;
@@ -122,13 +122,15 @@ TEST(AutoPlayer, StepsAwayFromTheRamPointOfADashingBoss) {
     GameObject* rabbit = GameObject::Find("Rabbit");
     auto* boss = GameObject::Find("Boss1")->GetComponent<game::MoveWithinArea>();
 
-    world.Advance(1.0f);  // the player is under the egg column by now
+    world.Advance(1.0f);  // the player has gone after the first eggs by now
     const float ram = rabbit->transform().position().x;
-    ASSERT_GT(ram, 0.3f) << "the eggs fall on the right";
+    ASSERT_GT(std::fabs(ram), 0.3f) << "off the middle, so one side has more room";
+    const float side = ram > 0.0f ? -1.0f : 1.0f;
     boss->isDashMovement = true;
     world.Advance(0.6f);
-    EXPECT_LE(rabbit->transform().position().x, ram - 2.0f + 0.15f) << "stepped left, away from the ram point";
+    const float dodged = rabbit->transform().position().x;
+    EXPECT_NEAR(dodged, ram + side * 2.0f, 0.15f) << "stepped two units to the roomier side";
     boss->isDashMovement = false;
     world.Advance(1.5f);
-    EXPECT_GT(rabbit->transform().position().x, 0.3f) << "back under the eggs";
+    EXPECT_GT(std::fabs(rabbit->transform().position().x - dodged), 0.5f) << "back after the eggs";
 }
