@@ -107,13 +107,13 @@ std::string StoreKey(const std::string& scenePath = kStartUp) {
 }  // namespace
 
 // With --autoplay-plays 0 the built-in player goes round title, opening, play and end screens until
-// --frames ends the run, which is then a success. Over four plays of seed 5 (Easy, Normal, Easy, Normal) it wins Easy
+// --frames ends the run, which is then a success. Over four plays of seed 7 (Easy, Normal, Easy, Normal) it wins Easy
 // and loses at least one Normal play; each win has beaten the three bosses, and the store keeps the clears and the
 // high-score table of Easy.
 TEST(Autoplay, TheBuiltInPlayerWinsAndLosesPlaysFromTheTitleOnItsOwn) {
     testsupport::TempFolder temp("autoplay");
     const GameRun run =
-        RunTheGame(temp / "data", {"--autoplay", "--autoplay-plays", "0", "--seed", "5", "--frames", "26000"});
+        RunTheGame(temp / "data", {"--autoplay", "--autoplay-plays", "0", "--seed", "7", "--frames", "26000"});
     ASSERT_TRUE(run.end.Clean()) << run.end.Describe() << "\n" << run.log;
     int wins = 0;
     int easyWins = 0;
