@@ -82,12 +82,13 @@ void Boss::TakeDamage(int damage) {
 
 void Boss::Die() {
     DistanceManager* distance = distanceManager.Get();
-    // Once the distance has run out the loss is recorded and its presentation runs; a last boss that
-    // falls in the two seconds before the game-over screen must not record a win on top of it.
-    if (!nextBoss.Get() && distance && distance->currentDistance <= 0.0f) {
+    // Once the distance has run out the loss is recorded and its presentation runs: a boss that falls
+    // then changes nothing. The last one must not record a win on top of the loss, nor an earlier one
+    // bring the next boss on, whose entrance would take the play back from the game-over screen.
+    const GameController* play = GameController::Instance().Get();
+    if ((distance && distance->currentDistance <= 0.0f) || (play && play->PlayHasEnded())) {
         if (!fellAfterLoss_)
-            engine::Log::Info("[Boss] " + gameObject().name() +
-                              " fell after the distance ran out; the play stays lost.");
+            engine::Log::Info("[Boss] " + gameObject().name() + " fell after the play had ended; nothing changes.");
         fellAfterLoss_ = true;
         return;
     }

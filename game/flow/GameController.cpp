@@ -76,12 +76,38 @@ void GameController::Start() { StartSequence(GameOpening()); }
 
 void GameController::Update() { _gameStateTimeElapsed += engine::Time::deltaTime(); }
 
-void GameController::SetState(GameState state) {
+namespace {
+std::string StateName(GameState state) {
+    for (const auto& [name, value] : engine::EnumNames<GameState>::values) {
+        if (value == state) return std::string(name);
+    }
+    return "?";
+}
+}  // namespace
+
+bool GameController::SetState(GameState state) {
+    const bool final = _gameState == GameState::GameOver || _gameState == GameState::Ending;
+    if ((final && state != _gameState) || (_lost && state != GameState::GameOver)) {
+        if (!_refusalLogged) {
+            engine::Log::Info(std::string("[GameController] the play has ended (") + StateName(_gameState) +
+                              (_lost ? ", lost" : "") + "): the change to " + StateName(state) + " is refused");
+        }
+        _refusalLogged = true;
+        return false;
+    }
     _gameState = state;
     _gameStateTimeElapsed = 0.0f;
     // A play's results are in the store once it ends; writing them only at quit would lose them to a
     // kill or a crash.
     if (state == GameState::GameOver || state == GameState::Ending) engine::Keepbox::Current().Save();
+    return true;
+}
+
+bool GameController::EntranceCutShort() {
+    if (!_lost) return false;
+    _serifBossAppear->SetEnabled(false);
+    _letterboxController->HideLetterbox();
+    return true;
 }
 
 void GameController::PlayOnce(const std::shared_ptr<const engine::AudioClip>& clip) { _sePlayer->PlayOneShot(clip); }
@@ -105,20 +131,25 @@ engine::Sequence GameController::GameOpening() {
 }
 
 engine::Sequence GameController::BossAppearing() {
-    SetState(GameState::BossAppear);
+    if (!SetState(GameState::BossAppear)) co_return;
     _letterboxController->ShowLetterbox();
     Tween::LocalMoveY(*_cameraTransform, 1.8f, 1.0f).SetEase(Ease::InOutQuad);
     co_await WaitForSeconds(3.0f);
+    if (EntranceCutShort()) co_return;
     _serifBossAppear->SetEnabled(true);
     co_await WaitForSeconds(1.0f);
+    if (EntranceCutShort()) co_return;
     _serifBossAppear->SetEnabled(false);
     Tween::LocalMoveY(*_cameraTransform, 0.0f, 1.0f).SetEase(Ease::InOutQuad);
     co_await WaitForSeconds(1.0f);
+    if (EntranceCutShort()) co_return;
     _letterboxController->HideLetterbox();
     SetState(GameState::Main);
 }
 
 void GameController::GameOverAnimation() {
+    if (PlayHasEnded()) return;
+    _lost = true;
     StartSequence(FailuresDataSend());
     StartSequence(GameOverSequence());
 }
@@ -154,8 +185,7 @@ engine::Sequence GameController::GameOverSequence() {
 }
 
 engine::Sequence GameController::EndingAnimation() {
-    if (_gameState == GameState::Ending) co_return;
-    SetState(GameState::Ending);
+    if (_gameState == GameState::Ending || !SetState(GameState::Ending)) co_return;
     _letterboxController->ShowLetterbox();
     Tween::LocalMoveY(*_cameraTransform, 1.8f, 1.0f).SetEase(Ease::InOutQuad);
     PlayOnce(_bossDestroy);

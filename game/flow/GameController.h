@@ -60,10 +60,13 @@ public:
     static engine::Ref<GameController> Instance() { return Registered(); }
 
     GameState gameState() const { return _gameState; }
+    /// True from the moment the play is lost (the loss presentation has begun) or won: nothing may take
+    /// it back into play after that.
+    bool PlayHasEnded() const { return _lost || _gameState == GameState::GameOver || _gameState == GameState::Ending; }
     /// Seconds of scaled time since the last state change.
     float GameStateTimeElapsed() const { return _gameStateTimeElapsed; }
 
-    /// A further boss's entrance (5 s); the caller runs it on itself.
+    /// A further boss's entrance (5 s); the caller runs it on itself. A loss during it cuts it short.
     engine::Sequence BossAppearing();
     /// Starts the failure log and then the loss presentation, both on the controller.
     void GameOverAnimation();
@@ -91,11 +94,18 @@ public:
 private:
     engine::Sequence GameOpening();
     engine::Sequence GameOverSequence();
-    void SetState(GameState state);
+    /// The one place the state changes. A play that has ended stays ended: `GameOver` and `Ending` are
+    /// final, and once lost only `GameOver` may follow. A refused change is logged (the first one) and
+    /// answered false.
+    bool SetState(GameState state);
+    /// The end of a boss's entrance cut short by a loss: its line and letterbox go. True when it was.
+    bool EntranceCutShort();
     void PlayOnce(const std::shared_ptr<const engine::AudioClip>& clip);
 
     GameState _gameState = GameState::Opening;
     float _gameStateTimeElapsed = 0.0f;
+    bool _lost = false;
+    bool _refusalLogged = false;
 };
 
 }  // namespace game

@@ -148,6 +148,51 @@ TEST(Autoplay, TheBuiltInPlayerWinsAndLosesPlaysFromTheTitleOnItsOwn) {
 }
 
 // A fixed seed and frame time give the same plays, to the tenth of a second.
+// Every first play ends, lost or won, and the built-in player sees it to its end: a play lost during a
+// boss's entrance once went back to play from the game-over screen (the entrance set its state after the
+// loss had), and a boss could fall after the loss and bring the next one on. 400 seeds of each difficulty
+// in shards of
+// 100; a sanitizer build, about ten times slower, runs the first 10 of every shard.
+struct SeedShard {
+    const char* difficulty;
+    int first;
+};
+
+void PrintTo(const SeedShard& shard, std::ostream* out) { *out << shard.difficulty << " from seed " << shard.first; }
+
+class EveryPlayEnds : public ::testing::TestWithParam<SeedShard> {};
+
+TEST_P(EveryPlayEnds, LostOrWonAndTheBuiltInPlayerFinishes) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kSeeds = 10;
+#else
+    constexpr int kSeeds = 100;
+#endif
+    const SeedShard shard = GetParam();
+    testsupport::TempFolder temp("every-play-ends");
+    for (int seed = shard.first; seed < shard.first + kSeeds; ++seed) {
+        SCOPED_TRACE(std::string(shard.difficulty) + " seed " + std::to_string(seed));
+        const std::filesystem::path data = temp / std::to_string(seed);
+        const GameRun run = RunTheGame(data, {"--autoplay", "--difficulty", shard.difficulty, "--seed",
+                                              std::to_string(seed), "--frames", "30000"});
+        ASSERT_TRUE(run.end.Clean()) << run.end.Describe() << "\n" << run.err;
+        ASSERT_EQ(run.plays.size(), 1u) << run.out;
+        const PlayEnd& play = run.plays.front();
+        EXPECT_EQ(play.bossesDown == 3, play.won) << "a win beats the three bosses, a loss fewer: " << run.out;
+        EXPECT_NE(run.out.find(play.won ? "autoplay: won " : "autoplay: lost "), std::string::npos) << run.out;
+        EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
+        std::filesystem::remove_all(data);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EveryPlayEnds,
+                         ::testing::Values(SeedShard{"easy", 1}, SeedShard{"easy", 101}, SeedShard{"easy", 201},
+                                           SeedShard{"easy", 301}, SeedShard{"normal", 1}, SeedShard{"normal", 101},
+                                           SeedShard{"normal", 201}, SeedShard{"normal", 301}),
+                         [](const ::testing::TestParamInfo<SeedShard>& shardInfo) {
+                             return std::string(shardInfo.param.difficulty) + std::to_string(shardInfo.param.first);
+                         });
+
 TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
     testsupport::TempFolder temp("autoplay-again");
     const std::vector<std::string> options = {"--autoplay", "--autoplay-plays", "0",    "--seed",

@@ -197,7 +197,25 @@ TEST(Boss, TheLastBossFallingAfterTheDistanceRanOutIsNoWin) {
         EXPECT_EQ(stage.State() == GameState::Ending, won);
         EXPECT_FLOAT_EQ(AESHelper::GetEncryptedFloat("time", 0.0f), won ? left : 77.0f);
         EXPECT_EQ(stage.world.CountLogs(LogLevel::Info, "Boss has died."), won ? 1 : 0);
-        EXPECT_EQ(stage.world.CountLogs(LogLevel::Info, "the play stays lost"), won ? 0 : 1) << stage.world.LogText();
+        EXPECT_EQ(stage.world.CountLogs(LogLevel::Info, "fell after the play had ended"), won ? 0 : 1)
+            << stage.world.LogText();
+    }
+}
+
+// Nor does an earlier boss falling then bring the next one on: its entrance would take the play back.
+TEST(Boss, AnEarlierBossFallingAfterTheDistanceRanOutBringsNoNextBoss) {
+    for (const float left : {0.0f, 1.0f}) {
+        SCOPED_TRACE(left);
+        Stage stage(R"(, "maxHealth": 10, "nextBoss": {"ref": "next"})",
+                    R"(, {"id": "next", "name": "Next", "transform": {"position": [-3, 4, 0]}})");
+        ASSERT_TRUE(stage.ok) << stage.world.LogText();
+        stage.world.Step(1);
+        engine::Ref<GameObject> next = stage.boss->nextBoss;
+        stage.distance->currentDistance = left;
+        stage.boss->TakeDamage(10);
+        EXPECT_EQ(next->activeSelf(), left > 0.0f);
+        EXPECT_EQ(stage.group->activeSelf(), left <= 0.0f);
+        EXPECT_EQ(stage.world.CountLogs(LogLevel::Info, "fell after the play had ended"), left > 0.0f ? 0 : 1);
     }
 }
 

@@ -137,3 +137,30 @@ TEST(GameControllerRegistration, ALaterDuplicateRemovesItsOwnObject) {
     world.Step();
     EXPECT_EQ(GameObject::Find("Second"), nullptr);
 }
+
+// A play lost during a boss's entrance stays lost: the entrance stops with its line hidden, the loss
+// reaches GameOver, and neither a later entrance nor the win presentation leaves it (one line says so).
+TEST_F(PlaySpine, ALossDuringAnEntranceCutsItShortAndNothingLeavesTheEndedPlay) {
+    world.Step(49);
+    ASSERT_EQ(controller().gameState(), GameState::Main);
+    auto& runner = world.CreateObject("succession").AddComponent<EntranceRunner>();
+    runner.Run();
+    world.Step(8 * 3 + 4);  // t = 3.5: the entrance's line shows
+    ASSERT_TRUE(controller()._serifBossAppear->enabled());
+    controller().GameOverAnimation();
+    EXPECT_TRUE(controller().PlayHasEnded());
+    world.Step(8 * 3);
+    EXPECT_FALSE(controller()._serifBossAppear->enabled());
+    EXPECT_EQ(controller().gameState(), GameState::GameOver);
+    world.Step(8 * 4);
+    EXPECT_EQ(controller().gameState(), GameState::GameOver) << "the entrance's end came and went";
+
+    runner.Run();
+    runner.StartSequence(controller().EndingAnimation());
+    runner.Run();
+    world.Step(8 * 6);
+    EXPECT_EQ(controller().gameState(), GameState::GameOver);
+    EXPECT_EQ(world.CountLogs(LogLevel::Info, "[GameController] the play has ended (GameOver, lost): the change to"), 1)
+        << world.LogText();
+    EXPECT_FALSE(world.HasLog(LogLevel::Error, "")) << world.LogText();
+}
