@@ -27,8 +27,10 @@
 #include "online/KelvaneInit.h"
 #include "storage/AESHelper.h"
 
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -221,10 +223,26 @@ std::optional<engine::cloud::DatabaseReference> SignedInUserRoot() {
 }
 }  // namespace
 
+namespace {
+// A stored number the win's record reads, or `fallback` when the entry does not decode: one damaged entry
+// must not cost the rest of the record (the entries written here then replace it).
+std::int32_t StoredIntOr(std::string_view key, std::int32_t fallback) {
+    try {
+        return AESHelper::GetEncryptedInt(key, fallback);
+    } catch (const StoredValueError& e) {
+        engine::Log::Warning(std::string("[GameController] ") + e.what() + "; it counts as " +
+                             engine::ToText(fallback) + " for this record");
+        return fallback;
+    }
+}
+}  // namespace
+
 engine::Sequence GameController::RecordScore() {
     engine::Log::Info("RecordScore called");
-    AESHelper::SetEncryptedInt("clearCount", AESHelper::GetEncryptedInt("clearCount", 0) + 1);
-    const std::int32_t difficultyNum = AESHelper::GetEncryptedInt("difficultyNum", 1);
+    // The count stops at its largest value rather than wrapping round to a negative one.
+    const std::int32_t clears = StoredIntOr("clearCount", 0);
+    AESHelper::SetEncryptedInt("clearCount", clears == std::numeric_limits<std::int32_t>::max() ? clears : clears + 1);
+    const std::int32_t difficultyNum = StoredIntOr("difficultyNum", 1);
     const Difficulty difficulty = DifficultyFromStored(difficultyNum);
     const std::string difficultyName = DifficultyName(difficulty);
 

@@ -151,6 +151,43 @@ TEST(PlayRecords, AWinIsWrittenDownInTheFrameOfTheDeathBeforeTheExitAndTheLogAns
     EXPECT_FALSE(play.world.HasLog(LogLevel::Warning, "")) << play.world.LogText();
 }
 
+// A clear count that cannot be read counts as none (with a warning) and the rest of the win is written;
+// the largest count stays as it is instead of wrapping round.
+TEST(PlayRecords, ADamagedOrFullClearCountStillLetsTheWinBeWrittenDown) {
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        int counted;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"no count yet", [] {}, 1, false},
+        {"a count", [] { AESHelper::SetEncryptedInt("clearCount", 41); }, 42, false},
+        {"one below the largest", [] { AESHelper::SetEncryptedInt("clearCount", 2147483646); }, 2147483647, false},
+        {"the largest", [] { AESHelper::SetEncryptedInt("clearCount", 2147483647); }, 2147483647, false},
+        {"not Base64", [] { engine::Keepbox::Current().SetString("clearCount", "!!!!"); }, 1, true},
+        {"does not decrypt", [] { engine::Keepbox::Current().SetString("clearCount", "AAAAAAAAAAAAAAAAAAAAAA=="); }, 1,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play play(0);
+        ASSERT_TRUE(play.ok) << play.world.LogText();
+        c.store();
+        play.RunIntoThePlay();
+        play.Win(500, 20.0f);
+        EXPECT_EQ(play.StoredInt("clearCount"), c.counted) << play.world.LogText();
+        EXPECT_EQ(play.StoredInt("lastScore"), 500);
+        EXPECT_EQ(play.StoredInt("lastRank"), 0);
+        EXPECT_EQ(play.TableSize(Difficulty::Easy), 1u);
+        EXPECT_EQ(play.world.CountLogs(LogLevel::Warning, "[GameController] [AESHelper] the entry"), c.warned ? 1 : 0)
+            << play.world.LogText();
+        SettleCloud(play.world, 2);
+        EXPECT_EQ(play.world.CountLogs(LogLevel::Info, "Clear log OK"), 1) << play.world.LogText();
+        EXPECT_FALSE(play.world.HasLog(LogLevel::Error, "")) << play.world.LogText();
+    }
+}
+
 TEST(PlayRecords, TheStoredChoiceGivesTheDifficultyOfTheTableAndTheLogsAndIsKeptRawAsTheLastOne) {
     struct Case {
         int difficultyNum;
