@@ -336,6 +336,32 @@ TEST(EmbeddedDatabase, BadKeysAndValuesAreRefusedAtOnceAndWriteNothing) {
     EXPECT_FALSE(fs::exists(data / "cloud"));
 }
 
+// The other side of the key rules: the longest key allowed and keys with unusual but allowed characters
+// are written, kept in the file and read back.
+TEST(EmbeddedDatabase, TheLongestAllowedKeyAndUnusualGoodKeysAreWrittenAndReadBack) {
+    testsupport::TempFolder data("cloud");
+    const std::string keys[] = {std::string(768, 'k'), "\xc3\xbc\xe3\x81\x86", "-Nd_x~", "a b", "0",
+                                "\xf0\x9f\xa5\x9a"};
+    {
+        CloudRun run(data.path());
+        for (const std::string& key : keys) {
+            SCOPED_TRACE(testing::PrintToString(key));
+            cloud::DatabaseReference good = run.Root().Child("users").Child(key);
+            ASSERT_TRUE(good.IsValid()) << good.Error();
+            EXPECT_TRUE(testsupport::Succeeds(good.SetValueAsync(static_cast<int>(key.size()))));
+        }
+        run.Idle();
+        EXPECT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
+    }
+    CloudRun again(data.path());
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(testing::PrintToString(key));
+        const engine::Task<cloud::Value> read = again.Root().Child("users").Child(key).GetValueAsync();
+        ASSERT_TRUE(testsupport::Succeeds(read));
+        EXPECT_EQ(read.Result(), static_cast<int>(key.size()));
+    }
+}
+
 TEST(EmbeddedDatabase, AValueIsRefusedWhenThePathAndItsNestingTogetherPassTheReadLimit) {
     testsupport::TempFolder data("cloud");
     CloudRun run(data.path());
