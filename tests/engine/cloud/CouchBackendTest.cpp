@@ -301,6 +301,26 @@ TEST(CouchCloud, TheServerRefusesWritesOutsideTheUsersOwnNodesAndFormsTheGameDoe
     EXPECT_EQ(Document(server, "users/" + a.uid + "/failures/-Nd").status, 200);
 }
 
+// A device's kept revision goes stale when another device of the same user replaces the node: its next
+// write meets the conflict, reads the new revision and lands.
+TEST(CouchCloud, AWriteOverANodeAnotherDeviceReplacedReadsTheNewRevisionAndLands) {
+    CouchTestServer server;
+    START_COUCH_TEST_SERVER(server);
+    testsupport::TempFolder folder{"couch-stale"};
+    Device first(server, folder.path());
+    ASSERT_TRUE(first.signedIn);
+    Device second(server, folder.path());
+    ASSERT_TRUE(second.signedIn);
+    ASSERT_EQ(second.uid, first.uid) << "one credential, one user";
+    const std::string id = "users/" + first.uid + "/XButtonClickCount";
+    std::string error;
+    ASSERT_TRUE(first.backend->Write({"users", first.uid, "XButtonClickCount"}, 1, error)) << error;
+    ASSERT_TRUE(second.backend->Write({"users", first.uid, "XButtonClickCount"}, 2, error)) << error;
+    EXPECT_EQ(Document(server, id).body["value"], 2);
+    EXPECT_TRUE(first.backend->Write({"users", first.uid, "XButtonClickCount"}, 3, error)) << error;
+    EXPECT_EQ(Document(server, id).body["value"], 3);
+}
+
 TEST(CouchCloud, FourClientsCountingOnOneCounterAtOnceEndWithTheExactCount) {
     CouchTestServer server;
     START_COUCH_TEST_SERVER(server);
