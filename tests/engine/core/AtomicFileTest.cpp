@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/common/ChildProcess.h"
 #include "tests/common/FileText.h"
 #include "tests/common/ScriptedWriteHook.h"
 #include "tests/common/TempFolder.h"
@@ -359,6 +360,31 @@ TEST(AtomicFile, AbandonedTemporariesOfGoneProcessesAreRemoved) {
     for (const Case& c : cases) WriteFile(folder / c.name, "x");
     engine::RemoveAbandonedTemporaries(folder / "data.json");
     for (const Case& c : cases) EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+}
+
+// A writer the cleanup may not probe (another user's process: kill answers EPERM, never to root, so the
+// cleanup runs as an unprivileged user) may be alive: its temporary is kept. A gone one's still goes.
+TEST(AtomicFile, ATemporaryOfAWriterThatCannotBeProbedIsKept) {
+    TempFolder folder("atomic");
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    // Process 1 is always alive and never the unprivileged user's.
+    const std::string othersLive = "data.json.tmp-1";
+    const std::string gonesOwn = "data.json.tmp-" + std::to_string(gone);
+    WriteFile(folder / othersLive, "x");
+    WriteFile(folder / gonesOwn, "x");
+    const testsupport::ChildEnd end = testsupport::RunWithoutPrivileges([&] {
+        if (::kill(1, 0) == 0 || errno != EPERM) testsupport::ExitChild(3);
+        engine::RemoveAbandonedTemporaries(folder / "data.json");
+    });
+    if (end.exited && end.code == testsupport::kCannotDropPrivileges) GTEST_SKIP() << "cannot drop root here";
+    if (end.exited && end.code == 3) GTEST_SKIP() << "process 1 can be probed here";
+    ASSERT_TRUE(end.Clean()) << end.Describe();
+    EXPECT_TRUE(fs::exists(folder / othersLive)) << "a writer that may be alive keeps its temporary";
+    EXPECT_FALSE(fs::exists(folder / gonesOwn)) << "the cleanup ran and could remove";
 }
 
 }  // namespace
