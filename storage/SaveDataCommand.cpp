@@ -2,7 +2,6 @@
 
 #include "engine/app/DataDir.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/JsonReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Keepbox.h"
 #include "engine/scene/Assets.h"
@@ -193,15 +192,19 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
     // outlive the tool, even a crashed one, and a damaged file is reported, not moved aside.
     engine::Keepbox store;
     std::string fault;
-    std::vector<std::string> leftOut;
+    std::vector<engine::Keepbox::LeftOut> leftOut;
     if (!store.LoadReadOnly(stored, fault, leftOut)) {
         // A file that could not be read at all says nothing of its contents: it is not called damaged.
         if (!store.ReadFault().empty()) return fail(stored.string() + " " + fault);
         return fail(stored.string() + " " + fault + ": it is damaged or of another version and cannot be read");
     }
-    for (const std::string& key : leftOut) {
-        err << kToolName << ": the entry \"" << engine::JsonReader::Shorten(key) << "\" of " << stored.string()
-            << " nests too deeply to read and is left out\n";
+    const std::size_t named = std::min(leftOut.size(), engine::Keepbox::kLeftOutNamed);
+    for (std::size_t i = 0; i < named; ++i) {
+        err << kToolName << ": " << stored.string() << " " << leftOut[i].fault << "; the entry is left out\n";
+    }
+    if (leftOut.size() > named) {
+        err << kToolName << ": " << stored.string() << " has " << leftOut.size() - named
+            << " more entries that cannot be read; they are left out too\n";
     }
     InstalledStore installed(store);
 

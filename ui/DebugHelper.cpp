@@ -6,6 +6,8 @@
 #include "engine/prefs/Keepbox.h"
 #include "engine/scene/Registry.h"
 
+#include "game/score/HighScoreManager.h"
+
 #include <string>
 
 namespace game {
@@ -52,6 +54,9 @@ void DebugHelper::Update() {
     }
     if (engine::Input::GetKeyDown(engine::KeyCode::D)) {
         store.DeleteAll();
+        // The tables the run holds in memory go with their stored keys, or the next win would save the
+        // old rows back.
+        if (engine::Ref<HighScoreManager> scores = HighScoreManager::Instance()) scores->ForgetTables();
         store.Save();
         engine::Log::Warning("★★★ [DebugHelper] ALL Keepbox DELETED! (" + modifier + "+Shift+D pressed) ★★★");
     }

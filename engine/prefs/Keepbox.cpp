@@ -15,6 +15,7 @@
 #include <limits>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -140,7 +141,7 @@ void Keepbox::Load() {
         return;
     }
     std::string fault;
-    std::vector<std::string> leftOut;
+    std::vector<LeftOut> leftOut;
     if (!Parse(text, fault, leftOut)) {
         entries.clear();
         nextOrder = 0;
@@ -151,7 +152,7 @@ void Keepbox::Load() {
     if (!leftOut.empty()) KeepAside(leftOut);
 }
 
-bool Keepbox::LoadReadOnly(const std::filesystem::path& file, std::string& fault, std::vector<std::string>& leftOut) {
+bool Keepbox::LoadReadOnly(const std::filesystem::path& file, std::string& fault, std::vector<LeftOut>& leftOut) {
     entries.clear();
     nextOrder = 0;
     leftOut.clear();
@@ -170,7 +171,7 @@ bool Keepbox::LoadReadOnly(const std::filesystem::path& file, std::string& fault
     return true;
 }
 
-bool Keepbox::Parse(const std::string& text, std::string& fault, std::vector<std::string>& leftOut) {
+bool Keepbox::Parse(const std::string& text, std::string& fault, std::vector<LeftOut>& leftOut) {
     // Each entry stands alone: one nested too deeply to read is left out rather than costing the rest.
     JsonReader::Options options;
     options.separateMembersOf = std::vector<std::string>{"entries"};
@@ -180,7 +181,11 @@ bool Keepbox::Parse(const std::string& text, std::string& fault, std::vector<std
         fault = read.error;
         return false;
     }
-    leftOut = read.leftOut;
+    leftOut.clear();
+    for (const std::string& key : read.leftOut) {
+        leftOut.push_back({key, "has the entry " + Quoted(key) + " nested deeper than " +
+                                    std::to_string(JsonReader::kMaxDepth) + " levels"});
+    }
     if (!document.is_object()) {
         fault = std::string("holds a JSON ") + document.type_name() + " where an object belongs";
         return false;
@@ -209,36 +214,25 @@ bool Keepbox::Parse(const std::string& text, std::string& fault, std::vector<std
         return false;
     }
 
-    for (const auto& [key, entry] : list->items()) {
-        std::string where = "entry " + Quoted(key);
-        if (!entry.is_object()) {
-            fault = "has a JSON " + std::string(entry.type_name()) + " as " + where + ", not an object";
-            return false;
-        }
+    // Loads one entry; what is wrong with it, as the phrase its line gives after the file's name, when it
+    // is not of the form above.
+    auto readEntry = [this](const std::string& key, const Json& entry) -> std::optional<std::string> {
+        const std::string where = "entry " + Quoted(key);
+        if (!entry.is_object())
+            return "has a JSON " + std::string(entry.type_name()) + " as " + where + ", not an object";
         auto type = entry.find("type");
-        if (type == entry.end() || !type->is_string()) {
-            fault = "has no \"type\" text in " + where;
-            return false;
-        }
+        if (type == entry.end() || !type->is_string()) return "has no \"type\" text in " + where;
         const auto& typeName = type->get_ref<const std::string&>();
-        bool known = typeName == "string" || typeName == "int" || typeName == "float";
-        if (!known) {
+        if (typeName != "string" && typeName != "int" && typeName != "float") {
             Set(key, UnknownEntry{entry.dump()});
-            continue;
+            return std::nullopt;
         }
         auto value = entry.find("value");
-        if (value == entry.end()) {
-            fault = "has no \"value\" in " + where;
-            return false;
-        }
-        auto wrongValue = [&] {
-            return "has " + JsonReader::Shown(*value) + " as the value of the " + typeName + " " + where;
-        };
+        if (value == entry.end()) return "has no \"value\" in " + where;
+        const std::string wrongValue =
+            "has " + JsonReader::Shown(*value) + " as the value of the " + typeName + " " + where;
         if (typeName == "string") {
-            if (!value->is_string()) {
-                fault = wrongValue();
-                return false;
-            }
+            if (!value->is_string()) return wrongValue;
             Set(key, value->get<std::string>());
         } else if (typeName == "int") {
             bool fits = value->is_number_unsigned()
@@ -246,19 +240,22 @@ bool Keepbox::Parse(const std::string& text, std::string& fault, std::vector<std
                             : value->is_number_integer() &&
                                   value->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
                                   value->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
-            if (!fits) {
-                fault = wrongValue();
-                return false;
-            }
+            if (!fits) return wrongValue;
             Set(key, static_cast<std::int32_t>(value->get<std::int64_t>()));
         } else {
             std::optional<float> number = FloatFromJson(*value);
-            if (!number) {
-                fault = wrongValue();
-                return false;
-            }
+            if (!number) return wrongValue;
             Set(key, *number);
         }
+        return std::nullopt;
+    };
+    // Each entry stands alone here too: one that is not of that form is left out, by key, and costs no
+    // other entry.
+    // A key the reader left out for its depth that comes again, badly, in the same file is named once.
+    const std::unordered_set<std::string> tooDeep(read.leftOut.begin(), read.leftOut.end());
+    for (const auto& [key, entry] : list->items()) {
+        std::optional<std::string> wrong = readEntry(key, entry);
+        if (wrong && !tooDeep.contains(key)) leftOut.push_back({key, std::move(*wrong)});
     }
     return true;
 }
@@ -284,7 +281,7 @@ bool Keepbox::MoveAside() {
     return true;
 }
 
-void Keepbox::KeepAside(const std::vector<std::string>& leftOut) {
+void Keepbox::KeepAside(const std::vector<LeftOut>& leftOut) {
     // The file as found gets the aside name as a second link and stays in its place, so the entries that
     // did load are still on disk should the game stop before its next save. That save replaces
     // keepbox.json by a rename, which leaves the linked contents as they were. Where the file system
@@ -305,15 +302,19 @@ void Keepbox::KeepAside(const std::vector<std::string>& leftOut) {
             kept = "the file as found is moved aside as " + fs::path(aside).filename().string();
         } else {
             // Nothing is lost yet: the next save would replace the file, so it must not happen unkept.
-            damageInPlace = "has entries nested too deeply to read";
+            damageInPlace = "has entries that cannot be read";
             kept =
                 "the file as found cannot be kept aside (" + ErrnoText(errno) + "), so the store will not save over it";
         }
     }
-    for (const std::string& key : leftOut) {
-        Log::Error("[Keepbox] " + filePath.string() + " has the entry " + Quoted(key) + " nested deeper than " +
-                   std::to_string(JsonReader::kMaxDepth) + " levels; it is left out, the other entries load, and " +
-                   kept);
+    const std::size_t named = std::min(leftOut.size(), kLeftOutNamed);
+    for (std::size_t i = 0; i < named; ++i) {
+        Log::Error("[Keepbox] " + filePath.string() + " " + leftOut[i].fault +
+                   "; it is left out, the other entries load, and " + kept);
+    }
+    if (leftOut.size() > named) {
+        Log::Error("[Keepbox] " + filePath.string() + " has " + std::to_string(leftOut.size() - named) +
+                   " more entries that cannot be read; they are left out too");
     }
 }
 

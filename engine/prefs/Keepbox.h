@@ -39,9 +39,17 @@ namespace engine {
 ///
 /// Bounds: the file is read with engine::JsonReader (at most JsonReader::kMaxBytes, nesting at most
 /// JsonReader::kMaxDepth levels counted from the top of the file). A file over either bound is damage as
-/// above. An entry that nests deeper costs only itself: it is left out with an error line naming its key,
-/// the other entries load, and the file as found is kept as `keepbox.json.corrupt-<UTC time>` (a second
-/// link to it, the file itself staying in place until the next Save(); moved aside where links fail).
+/// above.
+///
+/// Bad entries: an entry that is not of the form above (not an object, no "type" text, no "value", a
+/// value of the wrong JSON type, an int outside the 32-bit range or with a fraction, a float outside the
+/// float range), or that nests deeper than the bound, costs only itself: it is left out with one error
+/// line naming its key and its fault, the other entries load, and the file as found is kept as
+/// `keepbox.json.corrupt-<UTC time>` (a second link to it, the file itself staying in place until the
+/// next Save(); moved aside where links fail). Only a file whose top level is not of the form above
+/// (not JSON, no "version" 1, no "entries" object) is damage. A file with more than kLeftOutNamed bad
+/// entries names the first kLeftOutNamed and counts the rest in one more line, so a hostile file cannot
+/// flood the log.
 ///
 /// Sized for preferences (tens to hundreds of entries): loading keeps the file's member order with a
 /// linear search per member, so it grows with the square of the entry count. Not thread-safe: the
@@ -49,6 +57,16 @@ namespace engine {
 class Keepbox {
 public:
     enum class EntryType { String, Int, Float, Unknown };
+
+    /// How many entries left out of a load are named each in a line of their own.
+    static constexpr std::size_t kLeftOutNamed = 100;
+
+    /// An entry left out of a load: its key, and what is wrong with it as a phrase that follows the
+    /// file's name ("has 1.5 as the value of the int entry \"lives\"").
+    struct LeftOut {
+        std::string key;
+        std::string fault;
+    };
 
     /// An in-memory store with no file: Save() writes nothing and returns true.
     Keepbox();
@@ -91,9 +109,9 @@ public:
     /// and never changed, moved or copied, whatever it holds. False, the store left empty, with `fault`
     /// set to the fault a load would report ("is not valid JSON (...)") when the file cannot be used, and
     /// ReadFault() set too when it could not be read at all (its contents were never seen); true
-    /// otherwise, with the keys of the entries left out for their nesting in `leftOut`. Save() still
-    /// writes only this store's own file (nothing, for an in-memory store).
-    bool LoadReadOnly(const std::filesystem::path& file, std::string& fault, std::vector<std::string>& leftOut);
+    /// otherwise, with the entries left out (see Bad entries above) in `leftOut`, in file order. Save()
+    /// still writes only this store's own file (nothing, for an in-memory store).
+    bool LoadReadOnly(const std::filesystem::path& file, std::string& fault, std::vector<LeftOut>& leftOut);
 
     /// Why the file that is there could not be read when the store was made, or by the last
     /// LoadReadOnly() ("cannot be read (Permission denied)"); empty when it was read, missing or
@@ -126,10 +144,10 @@ private:
     void Set(std::string_view key, Value value);
     const Value* Find(std::string_view key) const;
     void Load();
-    bool Parse(const std::string& text, std::string& fault, std::vector<std::string>& leftOut);
+    bool Parse(const std::string& text, std::string& fault, std::vector<LeftOut>& leftOut);
     std::string FreeAsideName() const;
     bool MoveAside();
-    void KeepAside(const std::vector<std::string>& leftOut);
+    void KeepAside(const std::vector<LeftOut>& leftOut);
     std::string Serialize() const;
 
     std::filesystem::path dataDir;

@@ -87,6 +87,11 @@ void HighScoreManager::ClearAllHighScores() {
     engine::Log::Info("[HighScoreManager] All high scores cleared");
 }
 
+void HighScoreManager::ForgetTables() {
+    normalScores.clear();
+    easyScores.clear();
+}
+
 void HighScoreManager::LoadAllScores() {
     // Each table loads on its own: an unreadable Normal table must not keep a good Easy table out of
     // memory, or the next Easy record would overwrite it with a shorter one.

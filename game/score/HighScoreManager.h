@@ -60,6 +60,10 @@ public:
     std::vector<std::shared_ptr<const HighScoreEntry>> GetHighScores(Difficulty difficulty) const;
     /// Empties both tables, removes both stored keys and saves the store.
     void ClearAllHighScores();
+    /// Empties both tables in memory only, for when the whole store has just been wiped (their stored
+    /// keys with it): without this, the results popup would show the old rows and the next score
+    /// recorded would write them back beside it.
+    void ForgetTables();
 
     void Awake() override;
     void Start() override;

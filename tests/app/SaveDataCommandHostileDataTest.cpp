@@ -131,29 +131,43 @@ TEST_F(SaveDataToolOnHostileData, NoCopyOfTheSaveIsMadeAnywhere) {
     EXPECT_TRUE(Names(temporary.path()).empty());
 }
 
-TEST_F(SaveDataToolOnHostileData, AnEntryNestedTooDeeplyIsNamedAndTheFileLeftAlone) {
-    WriteGameData(R"({"list":["a"]})");
-    nlohmann::ordered_json file = nlohmann::ordered_json::parse(ReadFile(data / "keepbox.json"));
-    const std::string text = file.dump();
-    const std::string damaged =
-        text.substr(0, text.size() - 2) + R"(,"future":{"type":"vector9","value":)" + Nest(1000000) + "}}}";
-    WriteFile(data / "keepbox.json", damaged);
+TEST_F(SaveDataToolOnHostileData, AnEntryNestedTooDeeplyOrMalformedIsNamedAndTheFileLeftAlone) {
+    struct Case {
+        const char* name;
+        std::string entry;  // of the key "future"
+        const char* line;   // on stderr, after the file's name
+    };
+    const Case cases[] = {
+        {"nested too deeply", R"({"type":"vector9","value":)" + Nest(1000000) + "}",
+         R"(has the entry "future" nested deeper than 256 levels; the entry is left out)"},
+        {"an int with a fraction", R"({"type":"int","value":1.5})",
+         R"(has 1.5 as the value of the int entry "future"; the entry is left out)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(data.path())) fs::remove_all(entry.path());
+        WriteGameData(R"({"list":["a"]})");
+        nlohmann::ordered_json file = nlohmann::ordered_json::parse(ReadFile(data / "keepbox.json"));
+        const std::string text = file.dump();
+        const std::string damaged = text.substr(0, text.size() - 2) + R"(,"future":)" + c.entry + "}}";
+        WriteFile(data / "keepbox.json", damaged);
 
-    const testsupport::ChildEnd end = testsupport::RunInChild([&] { Run({"langID:Int"}); });
-    ASSERT_TRUE(end.Clean()) << "the tool " << end.Describe();
+        const testsupport::ChildEnd end = testsupport::RunInChild([&] { Run({"langID:Int"}); });
+        ASSERT_TRUE(end.Clean()) << "the tool " << end.Describe();
 
-    // The entry left out has no value to show: it is exported as absent, and the exit code says so.
-    const Result result = Run({"langID:Int", "future:Int"});
-    EXPECT_EQ(result.code, SaveDataCommand::kSomeAbsent) << result.err;
-    EXPECT_NE(result.err.find("\"future\""), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("left out"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("has no readable entry for: future ("), std::string::npos) << result.err;
-    const auto json = nlohmann::ordered_json::parse(ReadFile(out / "x.json"));
-    EXPECT_EQ(json["list"][0].dump(), R"({"key":"langID","dataType":"Int","value":"2"})");
-    EXPECT_EQ(json["list"][1].dump(), R"({"key":"future","dataType":"Int","value":null,"absent":true})");
-    // Support tooling never moves or copies a player's file, damaged or not.
-    EXPECT_EQ(ReadFile(data / "keepbox.json"), damaged);
-    EXPECT_EQ(Names(data.path()), std::vector<std::string>{"keepbox.json"});
+        // The entry left out has no value to show: it is exported as absent, and the exit code says so.
+        const Result result = Run({"langID:Int", "future:Int"});
+        EXPECT_EQ(result.code, SaveDataCommand::kSomeAbsent) << result.err;
+        EXPECT_NE(result.err.find((data / "keepbox.json").string() + " " + c.line + "\n"), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("has no readable entry for: future ("), std::string::npos) << result.err;
+        const auto json = nlohmann::ordered_json::parse(ReadFile(out / "x.json"));
+        EXPECT_EQ(json["list"][0].dump(), R"({"key":"langID","dataType":"Int","value":"2"})");
+        EXPECT_EQ(json["list"][1].dump(), R"({"key":"future","dataType":"Int","value":null,"absent":true})");
+        // Support tooling never moves or copies a player's file, damaged or not.
+        EXPECT_EQ(ReadFile(data / "keepbox.json"), damaged);
+        EXPECT_EQ(Names(data.path()), std::vector<std::string>{"keepbox.json"});
+    }
 }
 
 }  // namespace

@@ -206,16 +206,12 @@ TEST_F(KeepboxTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         {"newer version", R"({"version":2,"entries":{}})", "version 2"},
         {"missing entries", R"({"version":1})", "\"entries\""},
         {"entries as array", R"({"version":1,"entries":[]})", "\"entries\""},
-        {"entry not an object", R"({"version":1,"entries":{"lives":3}})", "\"lives\""},
-        {"entry without type", R"({"version":1,"entries":{"lives":{"value":3}}})", "\"lives\""},
-        {"entry without value", R"({"version":1,"entries":{"lives":{"type":"int"}}})", "\"lives\""},
-        {"int not an integer", R"({"version":1,"entries":{"lives":{"type":"int","value":1.5}}})", "\"lives\""},
-        {"int out of range", R"({"version":1,"entries":{"lives":{"type":"int","value":2147483648}}})", "\"lives\""},
-        {"int as text", R"({"version":1,"entries":{"lives":{"type":"int","value":"3"}}})", "\"lives\""},
-        {"string as number", R"({"version":1,"entries":{"name":{"type":"string","value":3}}})", "\"name\""},
-        {"float as other text", R"({"version":1,"entries":{"speed":{"type":"float","value":"fast"}}})", "\"speed\""},
-        {"float out of range", R"({"version":1,"entries":{"speed":{"type":"float","value":1e39}}})", "\"speed\""},
-        {"float as null", R"({"version":1,"entries":{"speed":{"type":"float","value":null}}})", "\"speed\""},
+        {"entries as text", R"({"version":1,"entries":"lives"})", "\"entries\""},
+        {"entries as null", R"({"version":1,"entries":null})", "\"entries\""},
+        {"older version", R"({"version":0,"entries":{"lives":{"type":"int","value":3}}})", "version 0"},
+        {"version with a fraction", R"({"version":1.5,"entries":{}})", "\"version\""},
+        {"not UTF-8", "{\"version\":1,\"entries\":{\"name\":{\"type\":\"string\",\"value\":\"\xff\"}}}",
+         "not valid JSON"},
     };
     const std::regex asideName(R"(keepbox\.json\.corrupt-\d{8}T\d{6}Z)");
     for (const Case& c : cases) {
@@ -648,7 +644,6 @@ TEST_F(KeepboxTest, TheFileIsReadWithinItsNestingAndSizeBounds) {
         {"a file nested too deeply", Nest(100000), "deeper than 256 levels"},
         {"one byte over 16 MiB", atCap + " ", "larger than 16777216 bytes"},
         {"a number beyond a double", FileWith(R"({"type":"float","value":1e309})"), "out of range"},
-        {"a long bad value", FileWith(R"({"type":"int","value":")" + std::string(100000, 'x') + "\"}"), "…"},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
@@ -667,4 +662,166 @@ TEST_F(KeepboxTest, TheFileIsReadWithinItsNestingAndSizeBounds) {
         // An error line quotes a short start of a bad value, never the value.
         EXPECT_LT(errors[0].size(), 400u) << errors[0].substr(0, 400);
     }
+}
+
+namespace {
+
+// A file whose entries `bad` stand between well-formed ones, among them the int and float limits.
+std::string FileAmongGoodOnes(const std::string& bad) {
+    return R"({"version":1,"entries":{"name":{"type":"string","value":"Usa"},)" + bad +
+           R"(,"max":{"type":"int","value":2147483647},"min":{"type":"int","value":-2147483648},)"
+           R"("speed":{"type":"float","value":3.4028235e38},"nan":{"type":"float","value":"NaN"}}})";
+}
+
+const std::vector<std::string> kGoodKeys = {"name", "max", "min", "speed", "nan"};
+
+void ExpectTheGoodOnes(const Keepbox& store) {
+    EXPECT_EQ(store.Keys(), kGoodKeys);
+    EXPECT_EQ(store.GetString("name"), "Usa");
+    EXPECT_EQ(store.GetInt("max"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(store.GetInt("min"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(store.GetFloat("speed"), std::numeric_limits<float>::max());
+    EXPECT_TRUE(std::isnan(store.GetFloat("nan")));
+}
+
+}  // namespace
+
+// One bad entry used to cost every other: the store started empty, as on a first run.
+TEST_F(KeepboxTest, AMalformedEntryIsLeftOutByKeyAndEveryOtherLoads) {
+    struct Case {
+        const char* name;
+        std::string entry;  // the value of the entry "bad"
+        std::string fault;  // what its line says is wrong
+    };
+    const Case cases[] = {
+        {"int value null", R"({"type":"int","value":null})", R"(has null as the value of the int entry "bad")"},
+        {"string value null", R"({"type":"string","value":null})", R"(has null as the value of the string entry)"},
+        {"float value null", R"({"type":"float","value":null})", R"(has null as the value of the float entry)"},
+        {"value missing", R"({"type":"int"})", R"(has no "value" in entry "bad")"},
+        {"type missing", R"({"value":3})", R"(has no "type" text in entry "bad")"},
+        {"type not text", R"({"type":1,"value":3})", R"(has no "type" text in entry "bad")"},
+        {"a number where a string belongs", R"({"type":"string","value":3})", "has 3 as the value of the string"},
+        {"an object where a string belongs", R"({"type":"string","value":{"a":1}})", R"(has {"a":1} as the value)"},
+        {"entry a number", "3", R"(has a JSON number as entry "bad", not an object)"},
+        {"entry a text", R"("3")", R"(has a JSON string as entry "bad", not an object)"},
+        {"entry an array", R"([{"type":"int","value":3}])", R"(has a JSON array as entry "bad", not an object)"},
+        {"entry null", "null", R"(has a JSON null as entry "bad", not an object)"},
+        {"int one above int32", R"({"type":"int","value":2147483648})", "has 2147483648 as the value of the int"},
+        {"int one below int32", R"({"type":"int","value":-2147483649})", "has -2147483649 as the value of the int"},
+        {"int far beyond 64 bits", R"({"type":"int","value":18446744073709551615})", "has 18446744073709551615"},
+        {"int 1.5", R"({"type":"int","value":1.5})", "has 1.5 as the value of the int"},
+        {"int NaN", R"({"type":"int","value":"NaN"})", R"(has "NaN" as the value of the int)"},
+        {"int as digits in text", R"({"type":"int","value":"3"})", R"(has "3" as the value of the int)"},
+        {"int true", R"({"type":"int","value":true})", "has true as the value of the int"},
+        {"float 1e39", R"({"type":"float","value":1e39})", "has 1e+39 as the value of the float"},
+        {"float -1e39", R"({"type":"float","value":-1e39})", "has -1e+39 as the value of the float"},
+        {"float other text", R"({"type":"float","value":"fast"})", R"(has "fast" as the value of the float)"},
+        {"a long bad value", R"({"type":"int","value":")" + std::string(100000, 'x') + "\"}",
+         "xxx… as the value of the int"},
+    };
+    const std::regex asideName(R"(keepbox\.json\.corrupt-\d{8}T\d{6}Z)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        errors.clear();
+        const std::string contents = FileAmongGoodOnes(R"("bad":)" + c.entry);
+        WriteFile(File(), contents);
+
+        Keepbox store(folder);
+        ExpectTheGoodOnes(store);
+        EXPECT_FALSE(store.HasKey("bad"));
+        EXPECT_TRUE(store.ReadFault().empty());
+        // The file as found is kept byte for byte under the aside name, and stays in its place until the
+        // next save, so nothing of it is lost.
+        std::vector<std::string> others = OtherFiles();
+        ASSERT_EQ(others.size(), 1u);
+        EXPECT_TRUE(std::regex_match(others[0], asideName)) << others[0];
+        EXPECT_EQ(ReadFile(folder / others[0]), contents);
+        EXPECT_EQ(ReadFile(File()), contents);
+        ASSERT_EQ(errors.size(), 1u);
+        for (const std::string& part : {std::string("[Keepbox] ") + File().string() + " ", c.fault,
+                                        std::string("; it is left out, the other entries load, and the file as "
+                                                    "found is kept as ") +
+                                            others[0]}) {
+            EXPECT_NE(errors[0].find(part), std::string::npos) << part << " in " << errors[0];
+        }
+        EXPECT_LT(errors[0].size(), 400u);
+
+        ASSERT_TRUE(store.Save());
+        errors.clear();
+        Keepbox reloaded(folder);
+        ExpectTheGoodOnes(reloaded);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(OtherFiles(), std::vector<std::string>{others[0]});
+        EXPECT_EQ(ReadFile(folder / others[0]), contents);
+    }
+}
+
+TEST_F(KeepboxTest, EachBadEntryIsNamedOnceAndAFileFullOfThemCannotFloodTheLog) {
+    {
+        SCOPED_TRACE("three bad entries of three kinds, and one of a later build's types kept");
+        WriteFile(File(), FileAmongGoodOnes(R"("a":{"type":"int","value":1.5},"b":7,"c":{"type":"string"},)"
+                                            R"("later":{"type":"vector9","value":[1,2]})"));
+        Keepbox store(folder);
+        EXPECT_EQ(store.Keys(), (std::vector<std::string>{"name", "later", "max", "min", "speed", "nan"}));
+        ASSERT_EQ(errors.size(), 3u);
+        EXPECT_NE(errors[0].find(R"(the int entry "a";)"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[1].find(R"(as entry "b",)"), std::string::npos) << errors[1];
+        EXPECT_NE(errors[2].find(R"(in entry "c";)"), std::string::npos) << errors[2];
+        EXPECT_EQ(OtherFiles().size(), 1u);
+    }
+    {
+        SCOPED_TRACE("one bad entry too deep and one malformed, in one file");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        errors.clear();
+        WriteFile(File(), FileAmongGoodOnes(R"("deep":{"type":"vector9","value":)" + Nest(300) +
+                                            R"(},"bad":{"type":"int","value":"x"})"));
+        Keepbox store(folder);
+        ExpectTheGoodOnes(store);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_NE(errors[0].find(R"(has the entry "deep" nested deeper than 256 levels; it is left out)"),
+                  std::string::npos)
+            << errors[0];
+        EXPECT_NE(errors[1].find(R"(has "x" as the value of the int entry "bad"; it is left out)"), std::string::npos)
+            << errors[1];
+    }
+    const std::size_t named = Keepbox::kLeftOutNamed;
+    for (std::size_t bad : {named, named + 1, named + 50}) {
+        SCOPED_TRACE(std::to_string(bad) + " bad entries");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        errors.clear();
+        std::string entries;
+        for (std::size_t i = 0; i < bad; ++i) entries += (i ? "," : "") + ("\"k" + std::to_string(i) + "\":null");
+        WriteFile(File(), FileAmongGoodOnes(entries));
+        Keepbox store(folder);
+        ExpectTheGoodOnes(store);
+        const std::size_t more = bad - std::min(bad, named);
+        ASSERT_EQ(errors.size(), named + (more ? 1 : 0));
+        EXPECT_NE(errors[named - 1].find("entry \"k" + std::to_string(named - 1) + "\""), std::string::npos);
+        if (more) {
+            EXPECT_NE(errors.back().find(" has " + std::to_string(more) +
+                                         " more entries that cannot be read; they are left out too"),
+                      std::string::npos)
+                << errors.back();
+        }
+    }
+}
+
+TEST_F(KeepboxTest, AToolsReadOnlyLoadLeavesBadEntriesOutAndTheFileAlone) {
+    const std::string contents = FileAmongGoodOnes(R"("bad":{"type":"float","value":1e39})");
+    WriteFile(File(), contents);
+    Keepbox store;
+    std::string fault;
+    std::vector<Keepbox::LeftOut> leftOut;
+    ASSERT_TRUE(store.LoadReadOnly(File(), fault, leftOut)) << fault;
+    ExpectTheGoodOnes(store);
+    ASSERT_EQ(leftOut.size(), 1u);
+    EXPECT_EQ(leftOut[0].key, "bad");
+    EXPECT_EQ(leftOut[0].fault, R"(has 1e+39 as the value of the float entry "bad")");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(OtherFiles().empty());
+    EXPECT_EQ(ReadFile(File()), contents);
 }

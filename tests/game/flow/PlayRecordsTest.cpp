@@ -2,6 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Keepbox.h"
 #include "engine/testing/World.h"
 
@@ -12,6 +13,7 @@
 #include "game/score/HighScoreManager.h"
 #include "game/score/ScoreManager.h"
 #include "storage/AESHelper.h"
+#include "ui/DebugHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -381,4 +383,52 @@ TEST(PlayRecords, WithoutItsDistanceSourceTheControllerSaysSoAndSendsNoClearLog)
         << play.world.LogText();
     EXPECT_EQ(play.StoredInt("lastScore"), 60);
     EXPECT_TRUE(play.Logs("clears").is_null());
+}
+
+// The developer chord that deletes all saved data also empties the tables the run holds: they used to
+// stay, so the results showed the old rows and the next win saved them back beside its own.
+TEST(PlayRecords, AfterTheDeleteChordTheTablesAreEmptyAndTheNextWinSavesOnlyItsOwnRow) {
+    testsupport::TempFolder folder{"play-records"};
+    Play play(1);
+    ASSERT_TRUE(play.ok) << play.world.LogText();
+    engine::Keepbox store(folder.path());
+    engine::Keepbox::SetCurrent(&store);
+    AESHelper::SetEncryptedInt("difficultyNum", 1);
+    AESHelper::SetEncryptedList<game::HighScoreEntry>("HighScore_Normal", {{900, "2026/12/01 10:00"}});
+    AESHelper::SetEncryptedList<game::HighScoreEntry>("HighScore_Easy", {{700, "2026/12/02 11:00"}});
+    ASSERT_TRUE(store.Save());
+    play.RunIntoThePlay();
+    ASSERT_EQ(play.TableSize(Difficulty::Normal), 1u);
+    ASSERT_EQ(play.TableSize(Difficulty::Easy), 1u);
+
+    GameObject::Create("Debug").AddComponent<game::DebugHelper>();
+    play.world.Step();
+    for (engine::KeyCode key : {engine::KeyCode::LeftControl, engine::KeyCode::LeftShift}) {
+        engine::Input::Current().PressKey(key);
+    }
+    play.world.Step();
+    engine::Input::Current().PressKey(engine::KeyCode::D);
+    play.world.Step();
+    engine::Input::Current().ReleaseAll();
+    play.world.Step();
+    ASSERT_TRUE(play.world.HasLog(LogLevel::Warning, "[DebugHelper] ALL Keepbox DELETED!")) << play.world.LogText();
+    EXPECT_EQ(play.TableSize(Difficulty::Normal), 0u);
+    EXPECT_EQ(play.TableSize(Difficulty::Easy), 0u);
+    EXPECT_FALSE(engine::Keepbox(folder.path()).HasKey("HighScore_Normal"));
+
+    // The choice was deleted with the rest: the controller's default, Normal, takes the win.
+    play.Win(350, 12.9f);
+    ASSERT_EQ(GameController::Instance()->gameState(), GameState::Ending) << play.world.LogText();
+    ASSERT_EQ(play.TableSize(Difficulty::Normal), 1u);
+    EXPECT_EQ(game::HighScoreManager::Instance()->GetHighScores(Difficulty::Normal)[0]->score, 350);
+    EXPECT_EQ(play.TableSize(Difficulty::Easy), 0u);
+    engine::Keepbox reopened(folder.path());
+    engine::Keepbox::SetCurrent(&reopened);
+    const std::vector<game::HighScoreEntry> normal =
+        AESHelper::GetEncryptedList<game::HighScoreEntry>("HighScore_Normal");
+    ASSERT_EQ(normal.size(), 1u);
+    EXPECT_EQ(normal[0].score, 350);
+    EXPECT_FALSE(reopened.HasKey("HighScore_Easy"));
+    EXPECT_EQ(play.StoredInt("lastRank"), 0);
+    engine::Keepbox::SetCurrent(&store);
 }
