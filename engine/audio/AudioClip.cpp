@@ -36,7 +36,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file,
     std::string bytes;
     if (!ReadRegularFile(file, kMaxWavBytes, bytes)) {
         const int reason = errno;
-        if (reason == kNotRegularFileError || reason == ENOENT || reason == ENOTDIR) {
+        if (reason == kNotRegularFileError || reason == EISDIR || reason == ENOENT || reason == ENOTDIR) {
             error = "cannot open " + file.string() + ": not a file";
         } else {
             error = "cannot open " + file.string() + ": " + ReadErrorText(reason);

@@ -38,7 +38,8 @@ bool ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, st
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return false;
     if (!S_ISREG(info.st_mode)) {
-        errno = kNotRegularFileError;
+        // A folder says so as reading it would; anything else is only "not a regular file".
+        errno = S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFileError;
         return false;
     }
     // A regular file never blocks, but the flag is taken off so reads behave as usual.

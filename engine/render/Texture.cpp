@@ -40,7 +40,7 @@ std::optional<std::string> ReadArtFile(const std::filesystem::path& file, std::s
     std::string bytes;
     if (!ReadRegularFile(file, kMaxArtBytes, bytes)) {
         const int reason = errno;
-        if (reason == kNotRegularFileError || reason == ENOENT || reason == ENOTDIR) {
+        if (reason == kNotRegularFileError || reason == EISDIR || reason == ENOENT || reason == ENOTDIR) {
             error = file.string() + ": not a file";
         } else {
             error = file.string() + ": cannot open the file (" + ReadErrorText(reason) + ")";
