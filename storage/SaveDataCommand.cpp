@@ -98,34 +98,6 @@ std::optional<Arguments> Parse(const std::vector<std::string>& args, std::string
     return parsed;
 }
 
-// Where a path leads once it is made absolute and its links, "." and ".." are followed, as far as it
-// exists; without a trailing separator.
-fs::path Resolved(const fs::path& path) {
-    std::error_code ec;
-    fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    if (ec) resolved = fs::absolute(path).lexically_normal();
-    if (resolved.has_relative_path() && resolved.filename().empty()) resolved = resolved.parent_path();
-    return resolved;
-}
-
-bool IsWithin(const fs::path& path, const fs::path& folder) {
-    auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return inFolder == folder.end();
-}
-
-// True when writing `out` could land on the data folder or a file in it: the path itself, a link that
-// leads there (even one whose target does not exist yet), or another name (a hard link) of the save.
-bool LeadsIntoDataFolder(const fs::path& out, const fs::path& dataDir) {
-    const fs::path folder = Resolved(dataDir);
-    if (IsWithin(Resolved(out), folder)) return true;
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(out, ec))) {
-        const fs::path target = fs::read_symlink(out, ec);
-        if (!ec && IsWithin(Resolved(target.is_absolute() ? target : out.parent_path() / target), folder)) return true;
-    }
-    return fs::equivalent(out, dataDir / "keepbox.json", ec) && !ec;
-}
-
 // Installs a store as the current one and puts the previous one back.
 class InstalledStore {
 public:
@@ -177,7 +149,7 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
     const fs::path stored = dataDir / "keepbox.json";
     // The export is decrypted and in another form: over the save (or anything else of the game's) it
     // would be taken for damaged data at the next start and the player's progress moved aside.
-    if (LeadsIntoDataFolder(parsed->out, dataDir)) {
+    if (engine::LeadsIntoDataFolder(parsed->out, dataDir)) {
         err << kToolName << ": --out " << parsed->out << " is in the game's data folder " << dataDir.string()
             << " and would replace its save data; write the export outside that folder\n"
             << Usage();

@@ -40,6 +40,11 @@ extern "C" void OnStopSignal(int) { Application::Quit(); }
 }  // namespace
 
 Engine::Engine(Options options) : options_(std::move(options)) {
+    // Caught before anything is read, so a stop asked for while the saves load still ends the run after
+    // its first frame, with the normal save, and is never cleared away.
+    Application::ClearQuitRequest();
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
     // The game still plays without a usable data folder, but nothing it does will be kept: the run fails.
     std::error_code ec;
@@ -69,14 +74,11 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     runtime_->GetSystem<ads::AdService>();
     // Sets the mixer to the stored mute choice before any scene starts its music.
     runtime_->GetSystem<MuteToggle>();
-    Application::ClearQuitRequest();
     Application::SetAutoplay(options_.autoplay);
     Application::ResetAutoplay();
     Application::SetAutoplayPlays(options_.autoplayPlays);
     if (options_.difficulty == "easy") Application::SetAutoplayDifficulty(Application::AutoplayDifficulty::Easy);
     if (options_.difficulty == "normal") Application::SetAutoplayDifficulty(Application::AutoplayDifficulty::Normal);
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
 }
 
 Engine::~Engine() {
@@ -270,6 +272,17 @@ int Engine::Main(int argc, const char* const* argv, const std::string& startupSc
     if (options->help) {
         std::fputs(Options::Usage(), stdout);
         return kExitSuccess;
+    }
+    // A picture over the save (or anything else of the game's) would be taken for damaged data at the
+    // next start, so a screenshot is never written in the data folder; nothing at all is written then.
+    const std::string dataDir = options->dataDir.empty() ? DefaultDataDir() : options->dataDir;
+    for (const Options::Screenshot& shot : options->screenshots) {
+        if (!LeadsIntoDataFolder(shot.file, dataDir)) continue;
+        std::fprintf(stderr,
+                     "earflip: --screenshot %s is in the game's data folder %s and would replace its save data; "
+                     "write the screenshot outside that folder\n%s",
+                     shot.file.c_str(), dataDir.c_str(), Options::Usage());
+        return kExitUsage;
     }
     // The terminal shows what needs attention; the log file keeps every line (with --verbose, so does the
     // terminal). Put back when the run ends, for whoever calls Main next in this process.

@@ -1,10 +1,10 @@
 #include "engine/app/Resources.h"
 
+#include "engine/core/JsonReader.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Runtime.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 namespace {
@@ -17,13 +17,10 @@ bool StaysInsideFolder(const std::filesystem::path& relative) {
     return true;
 }
 
+// Read like any file from outside: never blocking, only a regular file, at most JSON's size.
 std::optional<std::string> ReadText(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    std::string text;
+    if (!ReadRegularFile(file, kJsonMaxBytes, text) || text.size() > kJsonMaxBytes) return std::nullopt;
     return text;
 }
 

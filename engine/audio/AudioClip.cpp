@@ -1,14 +1,23 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/core/RegularFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/FieldCodec.h"
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace engine {
+namespace {
+
+// Largest sound file read: 64 MiB, about six minutes of 48 kHz stereo; the longest shipped loop is under
+// 2 MiB.
+constexpr std::size_t kMaxWavBytes = 64u * 1024u * 1024u;
+
+}  // namespace
 
 AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples)
     : name_(std::move(name)), channels_(channels), samples_(std::move(samples)) {
@@ -22,13 +31,23 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file, std::string name, std::string& error) {
-    // SDL opens a folder as if it were a file; a name cut short by a NUL character can land on one.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "cannot open " + file.string() + ": not a file";
+    // Read without blocking and only from a regular file: SDL opens a folder as if it were a file, a
+    // name cut short by a NUL character can land on one, and a FIFO in a sound's place would never end.
+    std::string bytes;
+    if (!ReadRegularFile(file, kMaxWavBytes, bytes)) {
+        const int reason = errno;
+        if (reason == kNotRegularFileError || reason == EISDIR || reason == ENOENT || reason == ENOTDIR) {
+            error = "cannot open " + file.string() + ": not a file";
+        } else {
+            error = "cannot open " + file.string() + ": " + ReadErrorText(reason);
+        }
         return nullptr;
     }
-    SDL_RWops* stream = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (bytes.size() > kMaxWavBytes) {
+        error = "cannot open " + file.string() + ": larger than " + std::to_string(kMaxWavBytes) + " bytes";
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!stream) {
         error = "cannot open " + file.string() + ": " + SDL_GetError();
         return nullptr;

@@ -1,5 +1,6 @@
 #include "engine/core/JsonReader.h"
 
+#include "engine/core/RegularFile.h"
 #include "engine/core/Utf8.h"
 
 #include <nlohmann/json.hpp>
@@ -7,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <utility>
 
 namespace engine {
@@ -189,7 +188,7 @@ JsonReader::Result ReadInto(const std::filesystem::path& file, J& out, const Jso
     if (!JsonReader::ReadText(file, options.maxBytes, text)) {
         JsonReader::Result result;
         result.fault = JsonReader::Fault::Unreadable;
-        result.error = std::string("cannot be read (") + std::strerror(errno) + ")";
+        result.error = "cannot be read (" + ReadErrorText(errno) + ")";
         return result;
     }
     return ParseInto(text, out, options);
@@ -221,27 +220,7 @@ JsonReader::Result JsonReader::ReadFile(const std::filesystem::path& file, nlohm
 }
 
 bool JsonReader::ReadText(const std::filesystem::path& file, std::size_t maxBytes, std::string& text) {
-    text.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[65536];
-    // One byte past the limit is enough to know the file is too big; the rest is never read.
-    const std::size_t wanted = maxBytes + 1;
-    while (text.size() < wanted) {
-        const std::size_t ask = std::min(sizeof buffer, wanted - text.size());
-        const ssize_t got = ::read(fd, buffer, ask);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return false;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return true;
+    return ReadRegularFile(file, maxBytes, text);
 }
 
 std::string JsonReader::Shorten(std::string_view text) {

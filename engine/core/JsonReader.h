@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/RegularFile.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
@@ -73,13 +75,14 @@ public:
     static Result Parse(std::string_view text, nlohmann::ordered_json& out, const Options& options = {});
     static Result Parse(std::string_view text, nlohmann::json& out, const Options& options = {});
 
-    /// Reads the file (never more than maxBytes + 1 of it) and parses it. A missing or unreadable file
-    /// is Fault::Unreadable, with the system's reason.
+    /// Reads the file (never more than maxBytes + 1 of it) and parses it. A missing or unreadable file,
+    /// or one that is not a regular file, is Fault::Unreadable, with the reason.
     static Result ReadFile(const std::filesystem::path& file, nlohmann::ordered_json& out, const Options& options = {});
     static Result ReadFile(const std::filesystem::path& file, nlohmann::json& out, const Options& options = {});
 
     /// Reads at most `maxBytes` + 1 bytes of a file into `text` (one more than allowed tells a file that
-    /// is too big). False with errno set when it cannot be opened or read.
+    /// is too big), as ReadRegularFile does: never blocking, and only a regular file. False with errno set
+    /// when it cannot be opened or read (ReadErrorText gives the reason).
     static bool ReadText(const std::filesystem::path& file, std::size_t maxBytes, std::string& text);
 
     /// `text` cut to at most kShownChars characters (at a character boundary, not inside a UTF-8

@@ -31,7 +31,7 @@ Keepbox*& Installed() {
     return installed;
 }
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+std::string ErrnoText(int error) { return ReadErrorText(error); }
 
 // A key as it shows in error lines: quoted, and only its start when it is long.
 std::string Quoted(std::string_view key) {

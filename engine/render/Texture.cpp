@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/detail/SurfacePixels.h"
 #include "engine/render/detail/SvgSize.h"
@@ -12,9 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 namespace {
@@ -30,12 +30,28 @@ SDL_Surface* RasteriseSvg(const std::string& text) {
     return surface;
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
+// Largest art file read: 64 MiB. The biggest shipped picture is a few hundred KiB.
+constexpr std::size_t kMaxArtBytes = 64u * 1024u * 1024u;
+
+// The file's bytes, or nullopt with `error` set. Never blocks on a FIFO or device in the art's place,
+// and refuses anything but a regular file: SDL opens a folder as if it were a file, and its SVG reader
+// then asks for a buffer of the folder's "size" (a name cut short by a NUL character can land on one).
+std::optional<std::string> ReadArtFile(const std::filesystem::path& file, std::string& error) {
+    std::string bytes;
+    if (!ReadRegularFile(file, kMaxArtBytes, bytes)) {
+        const int reason = errno;
+        if (reason == kNotRegularFileError || reason == EISDIR || reason == ENOENT || reason == ENOTDIR) {
+            error = file.string() + ": not a file";
+        } else {
+            error = file.string() + ": cannot open the file (" + ReadErrorText(reason) + ")";
+        }
+        return std::nullopt;
+    }
+    if (bytes.size() > kMaxArtBytes) {
+        error = file.string() + ": larger than " + std::to_string(kMaxArtBytes) + " bytes";
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::uint64_t NextSerial() {
@@ -105,30 +121,20 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color) {
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file, std::string& error) {
-    // SDL opens a folder as if it were a file, and its SVG reader then asks for a buffer of the folder's
-    // "size"; a name cut short by a NUL character can land on a folder too.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = file.string() + ": not a file";
-        return nullptr;
-    }
+    std::optional<std::string> bytes = ReadArtFile(file, error);
+    if (!bytes) return nullptr;
     SDL_Surface* surface = nullptr;
     if (file.extension() == ".svg") {
-        std::optional<std::string> text = ReadWholeFile(file);
-        if (!text) {
-            error = file.string() + ": cannot open the file";
-            return nullptr;
-        }
         // Rasterising all the art costs most of the start-up and tens of megabytes, and a headless run
         // only needs the sizes.
-        if (const std::optional<detail::SvgPixelSize> size = detail::ReadSvgPixelSize(*text)) {
+        if (const std::optional<detail::SvgPixelSize> size = detail::ReadSvgPixelSize(*bytes)) {
             return std::shared_ptr<Texture>(
-                new Texture(size->width, size->height, std::move(*text), file.stem().string()));
+                new Texture(size->width, size->height, std::move(*bytes), file.stem().string()));
         }
         // SVGs go through the SVG reader explicitly: SDL_image's type sniffing needs the XML header first.
-        surface = RasteriseSvg(*text);
+        surface = RasteriseSvg(*bytes);
     } else {
-        SDL_RWops* source = SDL_RWFromFile(file.string().c_str(), "rb");
+        SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         if (!source) {
             error = file.string() + ": cannot open the file";
             return nullptr;

@@ -1,17 +1,20 @@
 #include "tests/common/ChildProcess.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
 
 std::string ChildEnd::Describe() const {
     if (exited) return "exited with " + std::to_string(code);
+    if (timedOut) return "still running at its time limit, so killed";
     if (code < 0) return "did not start";
     return "killed by signal " + std::to_string(code) + " (" + ::strsignal(code) + ")";
 }
@@ -42,6 +45,40 @@ ChildEnd RunInChild(const std::function<void()>& body) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return {};
+    }
+    if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
+    return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
+}
+
+ChildEnd RunInChildWithin(const std::function<void()>& body, std::chrono::milliseconds limit,
+                          const std::function<void(int pid)>& started) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child < 0) return {};
+    if (child == 0) {
+        int code = 0;
+        try {
+            body();
+        } catch (...) {
+            code = 1;
+        }
+        ExitChild(code);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    if (started) started(child);
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child) break;
+        if (ended < 0 && errno != EINTR) return {};
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            return {false, SIGKILL, true};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
     return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -7,8 +8,9 @@ namespace testsupport {
 
 /// How a child process ended.
 struct ChildEnd {
-    bool exited = false;  // false: killed by a signal (or not started)
-    int code = -1;        // the exit code, or the signal's number
+    bool exited = false;    // false: killed by a signal (or not started)
+    int code = -1;          // the exit code, or the signal's number
+    bool timedOut = false;  // RunInChildWithin: still running at its limit, so killed
     bool Clean() const { return exited && code == 0; }
     /// "exited with 0", "killed by signal 11 (Segmentation fault)".
     std::string Describe() const;
@@ -21,6 +23,12 @@ struct ChildEnd {
 /// through here or ExitChild; the parent's unwritten output is written before the fork, so the child
 /// never repeats it.
 ChildEnd RunInChild(const std::function<void()>& body);
+
+/// RunInChild for code that may hang: a child still running after `limit` is killed (SIGKILL) and the
+/// end says timedOut. `started`, when given, is called in the parent with the child's id right after the
+/// fork (to signal it, say) while the limit runs.
+ChildEnd RunInChildWithin(const std::function<void()>& body, std::chrono::milliseconds limit,
+                          const std::function<void(int pid)>& started = {});
 
 /// RunInChild, with the child made unable to override file permissions before `body` runs: when the
 /// tests run as root it becomes the unprivileged user and group 65534 (nobody), and exits with

@@ -237,7 +237,7 @@ bool CouchBackend::LoadCredential() {
         if (errno != ENOENT && errno != ENOTDIR) {
             // Not a missing credential: one that may be there is never replaced by a new user.
             const std::lock_guard<std::mutex> lock(unreadMutex_);
-            credentialUnread_ = file.string() + " cannot be read (" + std::strerror(errno) + ")";
+            credentialUnread_ = file.string() + " cannot be read (" + ReadErrorText(errno) + ")";
         }
         return false;
     }

@@ -43,7 +43,7 @@ Found ReadJson(const fs::path& file, Value& document, std::string& fault) {
     std::string text;
     if (!JsonReader::ReadText(file, JsonReader::kMaxBytes, text)) {
         if (errno == ENOENT || errno == ENOTDIR) return Found::Missing;
-        fault = std::string("cannot be read (") + std::strerror(errno) + ")";
+        fault = "cannot be read (" + ReadErrorText(errno) + ")";
         return Found::Unreadable;
     }
     const JsonReader::Result read = JsonReader::Parse(text, document);

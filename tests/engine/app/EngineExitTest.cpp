@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -176,6 +179,114 @@ TEST(EngineExit, SaveFilesThatCannotBeReadAreLeftAsTheyAreAndTheRunEndsWithOne) 
     };
     EXPECT_EQ(names(data), (std::vector<std::string>{"cloud", "keepbox.json", "logs"}));
     EXPECT_EQ(names(data / "cloud"), (std::vector<std::string>{"auth.json", "database.json"}));
+}
+
+// The last line of the run's log file.
+std::string LastLogLine(const fs::path& dataDir) {
+    const std::string text = testsupport::ReadFile(dataDir / "logs" / "earflip.log");
+    const std::size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return "";
+    const std::size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// Long enough for a start-up on any loaded machine; a run that blocks never ends at all.
+constexpr std::chrono::seconds kNoHang{60};
+
+TEST(EngineExit, AFifoInASaveFilesPlaceIsLeftAsItIsAndTheRunStillEnds) {
+    testsupport::TempFolder temp("engine-exit");
+    const std::vector<std::string> saves = {"keepbox.json", "cloud/database.json", "cloud/auth.json"};
+    for (const std::string& refused : saves) {
+        SCOPED_TRACE(refused);
+        const fs::path data = temp / ("data-" + std::to_string(&refused - saves.data()));
+        fs::create_directories(data / "cloud");
+        ASSERT_EQ(::mkfifo((data / refused).c_str(), 0600), 0);
+        // In a child with a time limit: a read that blocks would otherwise hang the suite.
+        const testsupport::ChildEnd end = testsupport::RunInChildWithin(
+            [&] {
+                const Outcome run = RunMain(
+                    {"--scene", "Assets/Scenes/Build/First/Boot", "--frames", "3", "--data-dir", data.string()});
+                testsupport::ExitChild(run.code);
+            },
+            kNoHang);
+        EXPECT_TRUE(end.exited) << end.Describe();
+        EXPECT_EQ(end.code, Engine::kExitFailure) << end.Describe();
+        const std::string last = LastLogLine(data);
+        EXPECT_NE(last.find("exit code 1"), std::string::npos) << last;
+        EXPECT_NE(last.find((data / refused).string() + " cannot be read (not a regular file)"), std::string::npos)
+            << last;
+        EXPECT_TRUE(fs::is_fifo(data / refused));
+        // The other saves are the run's own as usual, the store's only when its file was not refused.
+        EXPECT_EQ(fs::is_regular_file(data / "keepbox.json"), refused != "keepbox.json");
+    }
+}
+
+TEST(EngineExit, AStopSignalEndsTheRunWithItsNormalSaveEvenWithAFifoInTheCloudsPlace) {
+    testsupport::TempFolder temp("engine-exit");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(::strsignal(signal));
+        const fs::path data = temp / ("data-" + std::to_string(signal));
+        fs::create_directories(data / "cloud");
+        for (const char* name : {"cloud/database.json", "cloud/auth.json"}) {
+            ASSERT_EQ(::mkfifo((data / name).c_str(), 0600), 0);
+        }
+        const fs::path log = data / "logs" / "earflip.log";
+        bool signalled = false;
+        // No frame budget: only the signal ends this run.
+        const testsupport::ChildEnd end = testsupport::RunInChildWithin(
+            [&] {
+                const Outcome run = RunMain({"--scene", "Assets/Scenes/Build/First/Boot", "--data-dir", data.string()});
+                testsupport::ExitChild(run.code);
+            },
+            kNoHang,
+            [&](int pid) {
+                // The log is opened once the stop signals are caught: before that, the signal would
+                // end the child the system's way, which is not what this checks.
+                const auto deadline = std::chrono::steady_clock::now() + kNoHang;
+                std::error_code ec;
+                while (!fs::exists(log, ec) && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                signalled = ::kill(pid, signal) == 0;
+            });
+        ASSERT_TRUE(signalled);
+        EXPECT_TRUE(end.exited) << end.Describe();
+        EXPECT_EQ(end.code, Engine::kExitFailure) << end.Describe();
+        const std::string last = LastLogLine(data);
+        for (const char* name : {"cloud/database.json", "cloud/auth.json"}) {
+            EXPECT_NE(last.find((data / name).string() + " cannot be read (not a regular file)"), std::string::npos)
+                << last;
+            EXPECT_TRUE(fs::is_fifo(data / name));
+        }
+        EXPECT_TRUE(fs::is_regular_file(data / "keepbox.json"));
+    }
+}
+
+TEST(EngineExit, AScreenshotInsideTheDataFolderIsRefusedWithTwoAndNothingWritten) {
+    testsupport::TempFolder temp("engine-exit");
+    const fs::path data = temp / "data";
+    fs::create_directories(temp / "elsewhere");
+    fs::create_symlink(data / "cloud", temp / "elsewhere" / "into-data");
+    const std::string inside[] = {
+        (data / "cloud" / "auth.json").string(),
+        (data / "keepbox.json").string(),
+        (data / "new.png").string(),
+        (temp / "elsewhere" / ".." / "data" / "x.png").string(),
+        (temp / "elsewhere" / "into-data").string(),
+    };
+    for (const std::string& file : inside) {
+        SCOPED_TRACE(file);
+        const Outcome run = RunMain({"--frames", "3", "--data-dir", data.string(), "--screenshot", "2:" + file});
+        EXPECT_EQ(run.code, Engine::kExitUsage);
+        // Refused before the run: no data folder, no log, no picture.
+        EXPECT_FALSE(fs::exists(data));
+    }
+    const std::string outside = (temp / "elsewhere" / "shot.png").string();
+    const Outcome run = RunMain({"--frames", "3", "--data-dir", data.string(), "--screenshot", "2:" + outside});
+    EXPECT_EQ(run.code, Engine::kExitSuccess) << run.lastLine;
+    EXPECT_TRUE(fs::is_regular_file(outside));
+    EXPECT_TRUE(fs::is_regular_file(data / "keepbox.json"));
 }
 
 TEST(EngineExit, BadOptionsEndWithTwo) {
