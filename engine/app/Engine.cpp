@@ -48,8 +48,9 @@ Engine::Engine(Options options) : options_(std::move(options)) {
         Fail("the data folder " + dataDir_ + " cannot be created: " + ec.message());
         Log::Error("[Engine] " + failures_.back());
     }
-    if (!Log::OpenFile(dataDir_ + "/logs/earflip.log")) {
-        Fail("the log file " + dataDir_ + "/logs/earflip.log cannot be written");
+    std::string logFault;
+    if (!Log::OpenFile(dataDir_ + "/logs/earflip.log", logFault)) {
+        Fail("the log file " + dataDir_ + "/logs/earflip.log " + logFault + "; this run keeps no log file");
         Log::Error("[Engine] " + failures_.back());
     }
     prefs_ = std::make_unique<Keepbox>(dataDir_);
@@ -108,6 +109,9 @@ bool Engine::Finish() {
     saved_ = prefs_->Save();
     // An unreadable save is already a failure of the run, and its refused saves say nothing new.
     if (!saved_ && prefs_->ReadFault().empty()) Fail("the save data " + dataDir_ + "/keepbox.json could not be saved");
+    // A log that stopped taking lines (a full disk) has said so on stderr; what it lost fails the run.
+    const std::string logFault = Log::FileFault();
+    if (!logFault.empty()) Fail(logFault);
     return saved_;
 }
 
