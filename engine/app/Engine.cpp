@@ -104,6 +104,10 @@ bool Engine::Finish() {
     // The cloud's files that could not be read were left alone, and what the game sent there was lost.
     for (const std::string& unread : cloud_->UnreadFiles()) Fail("the cloud data " + unread + ", left as it is");
     // After the scene, whose last steps may still start cloud writes; those finish before the worker stops.
+    cloud_->Shutdown();
+    // Each write lost for lack of space has its error line; the run fails once for all of them.
+    const std::string full = cloud_->StorageFull();
+    if (!full.empty()) Fail(full);
     cloud_.reset();
     // Saved last: the scene's OnDestroy steps may still write preferences. The store logs why it failed.
     saved_ = prefs_->Save();
