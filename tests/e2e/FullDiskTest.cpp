@@ -113,6 +113,19 @@ TEST(FullDisk, CloudWritesLostForLackOfSpaceEndTheRunWithOneAndTheReasonLast) {
     const engine::Keepbox expected(usual);
     EXPECT_EQ(kept.GetString("clearCount"), expected.GetString("clearCount"));
     EXPECT_TRUE(kept.HasKey("HighScore_Easy"));
+
+    // On a first start the sign-in's file is the first write refused, and nothing is sent after it.
+    const fs::path fresh = temp / "fresh";
+    const GameRun first = PlayOnce(fresh, true);
+    EXPECT_TRUE(first.end.exited && first.end.code == engine::Engine::kExitFailure) << first.end.Describe();
+    EXPECT_EQ(first.refused, 1);
+    EXPECT_FALSE(fs::exists(fresh / "cloud" / "auth.json"));
+    ASSERT_FALSE(first.log.empty());
+    EXPECT_NE(first.log.back().find("1 cloud write was lost, the first to " + (fresh / "cloud" / "auth.json").string() +
+                                    " (No space left on device)"),
+              std::string::npos)
+        << first.log.back();
+    EXPECT_TRUE(engine::Keepbox(fresh).HasKey("clearCount"));
 }
 
 }  // namespace
