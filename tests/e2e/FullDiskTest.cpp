@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +39,24 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// Fails the writes of the files in the cloud's folder as a full disk would, when `full`. Called on the
+// cloud's worker and on the main thread (the save) alike.
+class CloudDiskFull : public engine::AtomicWriteHook {
+public:
+    explicit CloudDiskFull(bool full) : full_(full) {}
+    std::atomic<int> refused{0};
+
+    int BeforeStep(engine::AtomicWriteStep& step) override {
+        const bool cloud = step.file && step.file->parent_path().filename() == "cloud";
+        if (!full_ || !cloud || step.kind != engine::AtomicWriteStepKind::Write) return 0;
+        ++refused;
+        return ENOSPC;
+    }
+
+private:
+    const bool full_;
+};
+
 // One won Easy play of the game as the executable starts it, in a child; with `fullCloudDisk` every write
 // of a file in the cloud's folder fails as on a full disk (ENOSPC), while every other file finds room.
 GameRun PlayOnce(const fs::path& data, bool fullCloudDisk) {
@@ -47,15 +66,7 @@ GameRun PlayOnce(const fs::path& data, bool fullCloudDisk) {
     const fs::path refused = data / "refused.txt";
     GameRun run;
     run.end = testsupport::RunInChild([&] {
-        testsupport::ScriptedWriteHook hook;
-        hook.failWith = ENOSPC;
-        int seen = 0;
-        hook.at = [&](const engine::AtomicWriteStep& step) {
-            const bool cloud = step.file && step.file->parent_path().filename() == "cloud";
-            const bool refuse = fullCloudDisk && cloud && step.kind == engine::AtomicWriteStepKind::Write;
-            seen += refuse ? 1 : 0;
-            return refuse;
-        };
+        CloudDiskFull hook(fullCloudDisk);
         testsupport::WriteHookInstalled installed(hook);
         std::vector<std::string> options = {
             "earflip", "--headless", "--data-dir", data.string(), "--autoplay", "--autoplay-plays", "1", "--difficulty",
@@ -65,7 +76,7 @@ GameRun PlayOnce(const fs::path& data, bool fullCloudDisk) {
         if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
             testsupport::ExitChild(99);
         const int code = engine::Engine::Main(static_cast<int>(argv.size()), argv.data(), kStartUp);
-        testsupport::WriteFile(refused, std::to_string(seen));
+        testsupport::WriteFile(refused, std::to_string(hook.refused.load()));
         testsupport::ExitChild(code);
     });
     run.out = testsupport::ReadFile(out);
