@@ -21,7 +21,8 @@ namespace engine::cloud::detail {
 /// is, with an error line naming the system's reason, and nothing ever writes over it. An unreadable
 /// database fails every read and write of the run; an unreadable user file fails the sign-in. Both are
 /// listed by UnreadFiles().
-/// A change that would make the file larger than JsonReader::kMaxBytes is refused.
+/// A change that would make the file larger than JsonReader::kMaxBytes is refused. A write the disk has
+/// no room for (ENOSPC, EDQUOT) fails like any other and is also counted for StorageFull().
 ///
 /// Sized for the game's statistics and play logs (a few writes per play, kilobytes of data): every
 /// change rewrites and flushes the whole file. One process per data folder; two games running over the
