@@ -53,8 +53,9 @@ Engine::Engine(Options options) : options_(std::move(options)) {
         Fail("the data folder " + dataDir_ + " cannot be created: " + ec.message());
         Log::Error("[Engine] " + failures_.back());
     }
-    if (!Log::OpenFile(dataDir_ + "/logs/earflip.log")) {
-        Fail("the log file " + dataDir_ + "/logs/earflip.log cannot be written");
+    std::string logFault;
+    if (!Log::OpenFile(dataDir_ + "/logs/earflip.log", logFault)) {
+        Fail("the log file " + dataDir_ + "/logs/earflip.log " + logFault + "; this run keeps no log file");
         Log::Error("[Engine] " + failures_.back());
     }
     prefs_ = std::make_unique<Keepbox>(dataDir_);
@@ -105,11 +106,18 @@ bool Engine::Finish() {
     // The cloud's files that could not be read were left alone, and what the game sent there was lost.
     for (const std::string& unread : cloud_->UnreadFiles()) Fail("the cloud data " + unread + ", left as it is");
     // After the scene, whose last steps may still start cloud writes; those finish before the worker stops.
+    cloud_->Shutdown();
+    // Each write lost for lack of space has its error line; the run fails once for all of them.
+    const std::string full = cloud_->StorageFull();
+    if (!full.empty()) Fail(full);
     cloud_.reset();
     // Saved last: the scene's OnDestroy steps may still write preferences. The store logs why it failed.
     saved_ = prefs_->Save();
     // An unreadable save is already a failure of the run, and its refused saves say nothing new.
     if (!saved_ && prefs_->ReadFault().empty()) Fail("the save data " + dataDir_ + "/keepbox.json could not be saved");
+    // A log that stopped taking lines (a full disk) has said so on stderr; what it lost fails the run.
+    const std::string logFault = Log::FileFault();
+    if (!logFault.empty()) Fail(logFault);
     return saved_;
 }
 

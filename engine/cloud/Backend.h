@@ -45,6 +45,10 @@ public:
     /// damage: a permission, an I/O error), one line each: "<file> cannot be read (<the system's
     /// reason>)". They are left as they are. Fixed once the backend is made.
     virtual std::vector<std::string> UnreadFiles() const { return {}; }
+    /// Empty while every write found room on this device's disk. Once one has failed for lack of space
+    /// (ENOSPC, EDQUOT), one line saying where and how many writes were lost that way; the run then fails
+    /// (a full disk loses records however many error lines it prints). Safe from any thread.
+    virtual std::string StorageFull() const { return {}; }
     /// Called on the main thread when the cloud shuts down, before it waits for the worker: a method that
     /// is blocked waiting for something (a test's held completion, a slow network) must give up soon.
     virtual void Interrupt() {}

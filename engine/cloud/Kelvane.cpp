@@ -83,6 +83,13 @@ std::vector<std::string> Kelvane::UnreadFiles() const {
     return core_->backend().UnreadFiles();
 }
 
+std::string Kelvane::StorageFull() const {
+    if (!core_->BackendMade()) return {};
+    return core_->backend().StorageFull();
+}
+
+void Kelvane::Shutdown() { core_->Shutdown(); }
+
 void Kelvane::WaitForIdle() { core_->WaitForIdle(); }
 
 bool Kelvane::WaitForIdle(std::chrono::milliseconds limit) { return core_->WaitForIdle(limit); }

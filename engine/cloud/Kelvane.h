@@ -57,6 +57,12 @@ public:
     /// The backend's files that are there but could not be read, with the reason (Backend::UnreadFiles);
     /// empty while no backend has been made (nothing has asked the cloud for anything yet). Main thread.
     std::vector<std::string> UnreadFiles() const;
+    /// Backend::StorageFull(), empty while no backend has been made. Read it after Shutdown() to count
+    /// the writes the shutdown still ran.
+    std::string StorageFull() const;
+    /// What the destructor does to the cloud (the operations already started finish, the worker stops;
+    /// later ones are cancelled), leaving what the backend knows readable. Later calls do nothing.
+    void Shutdown();
 
     /// Blocks until every operation started so far has completed (tests, shutdown).
     void WaitForIdle();

@@ -30,7 +30,7 @@ std::string Reason(int error) { return std::strerror(error); }
 // Numbers the steps of one write and shows each to the hook installed when the write began.
 class Steps {
 public:
-    Steps() : hook_(gHook.load(std::memory_order_acquire)) {}
+    explicit Steps(const fs::path& file) : hook_(gHook.load(std::memory_order_acquire)), file_(&file) {}
 
     // 0 when the step may run, else the errno it is to fail with (and errno is set to it).
     int Before(AtomicWriteStepKind kind, std::size_t offset = 0, std::size_t* length = nullptr) {
@@ -38,6 +38,7 @@ public:
         AtomicWriteStep step;
         step.kind = kind;
         step.number = ++count_;
+        step.file = file_;
         step.offset = offset;
         step.length = length ? *length : 0;
         int injected = hook_->BeforeStep(step);
@@ -49,6 +50,7 @@ public:
 
 private:
     AtomicWriteHook* hook_;
+    const fs::path* file_;
     int count_ = 0;
 };
 
@@ -122,16 +124,19 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
     fs::path temporary;
     int fd = CreateTemporary(path, folder, mode, temporary);
     if (fd < 0) {
-        error = "cannot create a temporary file for " + path.string() + " (" + Reason(errno) + ")";
+        const int code = errno;
+        error = "cannot create a temporary file for " + path.string() + " (" + Reason(code) + ")";
+        errno = code;
         return false;
     }
     auto abandon = [&](std::string_view step, int code) {
         if (fd >= 0) ::close(fd);
         ::unlink(temporary.c_str());
         error = std::string(step) + " " + temporary.string() + " (" + Reason(code) + ")";
+        errno = code;
         return false;
     };
-    Steps steps;
+    Steps steps(path);
     if (keepMode && ::fchmod(fd, mode) != 0) return abandon("cannot set the mode of", errno);
     if (!WriteAll(fd, contents, steps)) return abandon("cannot write", errno);
     // Without the flush, a crash after the rename could leave a renamed but empty file.
@@ -143,13 +148,16 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
         int code = errno;
         ::unlink(temporary.c_str());
         error = "cannot rename " + temporary.string() + " over " + path.string() + " (" + Reason(code) + ")";
+        errno = code;
         return false;
     }
 
     // The rename itself lives in the folder: flush it so that it survives a power loss too.
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) {
-        error = "cannot open the folder " + folder.string() + " to flush it (" + Reason(errno) + ")";
+        const int code = errno;
+        error = "cannot open the folder " + folder.string() + " to flush it (" + Reason(code) + ")";
+        errno = code;
         return false;
     }
     int synced = steps.Before(AtomicWriteStepKind::FlushFolder) != 0 ? -1 : ::fsync(folderFd);
@@ -157,6 +165,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
     ::close(folderFd);
     if (synced != 0) {
         error = "cannot flush the folder " + folder.string() + " (" + Reason(code) + ")";
+        errno = code;
         return false;
     }
     return true;

@@ -19,7 +19,8 @@ namespace engine {
 /// through.
 ///
 /// Returns true once every step has succeeded. Otherwise returns false and sets `error` to one line
-/// naming the step, the file or folder concerned and the system's reason; the temporary file is removed
+/// naming the step, the file or folder concerned and the system's reason, and errno to that reason (so a
+/// caller can tell a full disk, ENOSPC or EDQUOT, from other failures); the temporary file is removed
 /// then. A failure before the rename leaves `path` as it was; only a failed flush of the folder comes
 /// after it, and leaves the new file in place but perhaps not yet on the disk.
 ///
@@ -46,6 +47,8 @@ struct AtomicWriteStep {
     AtomicWriteStepKind kind = AtomicWriteStepKind::Write;
     /// 1 for the first step of the call, counting steps of every kind.
     int number = 0;
+    /// The file the call replaces.
+    const std::filesystem::path* file = nullptr;
     /// Write: how many bytes of the contents are already written.
     std::size_t offset = 0;
     /// Write: how many bytes this write is about to be handed. The hook may lower it (to 1 at least) to

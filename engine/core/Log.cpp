@@ -1,8 +1,13 @@
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace engine {
@@ -20,6 +25,9 @@ struct LogState {
     bool stderrEnabled = true;
     LogLevel stderrLevel = LogLevel::Info;
     std::FILE* file = nullptr;
+    std::string filePath;
+    // Why the file stopped taking lines; empty while it takes them.
+    std::string fileFault;
 };
 
 LogState& State() {
@@ -50,17 +58,27 @@ void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
     // Sinks are copied out so that a sink may log or remove itself without deadlocking.
     std::vector<SinkEntry> sinks;
+    std::string lostFile;
     {
         std::lock_guard lock(state.mutex);
         if (state.stderrEnabled && level >= state.stderrLevel) WriteFramed(stderr, level, text);
         if (state.file) {
             WriteFramed(state.file, level, text);
-            std::fflush(state.file);
+            if (std::fflush(state.file) != 0 || std::ferror(state.file)) {
+                // A full disk fails every later line too: the file is given up, and that is said once,
+                // where it can still be read.
+                const int code = errno;
+                std::fclose(state.file);
+                state.file = nullptr;
+                state.fileFault = "the log file " + state.filePath + " cannot be written (" + std::strerror(code) +
+                                  "); the rest of the run's lines are not kept in it";
+                lostFile = state.fileFault;
+            }
         }
-        if (state.sinks.empty()) return;
-        sinks = state.sinks;
+        if (!state.sinks.empty()) sinks = state.sinks;
     }
     for (const SinkEntry& entry : sinks) entry.sink(level, text);
+    if (!lostFile.empty()) Write(LogLevel::Error, "[Log] " + lostFile);
 }
 
 Log::SinkId Log::AddSink(Sink sink) {
@@ -89,16 +107,51 @@ void Log::SetStderrLevel(LogLevel lowest) {
     state.stderrLevel = lowest;
 }
 
-bool Log::OpenFile(const std::string& path) {
+bool Log::OpenFile(const std::string& path, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::FILE* file = std::fopen(path.c_str(), "a");
-    if (!file) return false;
+    // Never through a link (the lines would land in whatever it points to), and never waiting on
+    // something that is not a file (a FIFO without a reader).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int code = errno;
+        struct stat found {};
+        const bool there = ::lstat(path.c_str(), &found) == 0;
+        if (there && S_ISLNK(found.st_mode)) {
+            error = "is a symbolic link";
+        } else if (there && !S_ISREG(found.st_mode)) {
+            error = "is not a regular file";
+        } else {
+            error = std::string("cannot be opened (") + std::strerror(code) + ")";
+        }
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "is not a regular file";
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(fd, "a");
+    if (!file) {
+        error = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        ::close(fd);
+        return false;
+    }
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     if (state.file) std::fclose(state.file);
     state.file = file;
+    state.filePath = path;
+    state.fileFault.clear();
     return true;
+}
+
+std::string Log::FileFault() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.fileFault;
 }
 
 void Log::CloseFile() {

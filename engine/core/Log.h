@@ -31,8 +31,14 @@ public:
     /// the sinks; the game shows warnings and errors only unless it runs with --verbose.
     static void SetStderrLevel(LogLevel lowest);
 
-    /// Appends every line to a file (created with its folders); returns false when it cannot be opened.
-    static bool OpenFile(const std::string& path);
+    /// Appends every line to a file (created with its folders). False, with `error` saying why ("is a
+    /// symbolic link", "is not a regular file", "cannot be opened (<reason>)"), when it cannot be opened;
+    /// a link there is never followed and nothing waits on a FIFO.
+    static bool OpenFile(const std::string& path, std::string& error);
+    /// Empty while the open file takes every line. Once a line cannot be written (a full disk), the file
+    /// is closed and this says so: "the log file <path> cannot be written (<reason>); ...", which is also
+    /// logged once as an error, to stderr and the sinks. Cleared by the next OpenFile.
+    static std::string FileFault();
     static void CloseFile();
 
     static const char* LevelName(LogLevel level);

@@ -148,6 +148,7 @@ bool EmbeddedBackend::SignInAnonymously(std::string& userId, std::string& error)
         }
         const Value document = {{"version", kAuthVersion}, {"uid", userId_}};
         if (!WriteFileAtomically(folder_ / kAuthFile, document.dump(), error)) {
+            NoteFailedWrite(folder_ / kAuthFile);
             error = "[Kelvane] sign-in failed: " + error;
             return false;
         }
@@ -163,6 +164,21 @@ std::vector<std::string> EmbeddedBackend::UnreadFiles() const {
         if (!line->empty()) lines.push_back(*line);
     }
     return lines;
+}
+
+void EmbeddedBackend::NoteFailedWrite(const fs::path& file) {
+    const int code = errno;
+    if (code != ENOSPC && code != EDQUOT) return;
+    std::lock_guard lock(fullMutex_);
+    if (firstFull_.empty()) firstFull_ = file.string() + " (" + std::strerror(code) + ")";
+    ++writesLostForSpace_;
+}
+
+std::string EmbeddedBackend::StorageFull() const {
+    std::lock_guard lock(fullMutex_);
+    if (writesLostForSpace_ == 0) return {};
+    return "the disk had no room for the cloud's data: " + std::to_string(writesLostForSpace_) + " cloud write" +
+           (writesLostForSpace_ == 1 ? " was" : "s were") + " lost, the first to " + firstFull_;
 }
 
 std::int64_t EmbeddedBackend::ServerTimeMs() {
@@ -194,6 +210,7 @@ bool EmbeddedBackend::Store(const Value& tree, std::string& error) {
         return false;
     }
     if (!WriteFileAtomically(folder_ / kDatabaseFile, text, error)) {
+        NoteFailedWrite(folder_ / kDatabaseFile);
         error = "[Kelvane] the database cannot be saved: " + error;
         return false;
     }

@@ -3,6 +3,7 @@
 #include "engine/cloud/Backend.h"
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ namespace engine::cloud::detail {
 /// is, with an error line naming the system's reason, and nothing ever writes over it. An unreadable
 /// database fails every read and write of the run; an unreadable user file fails the sign-in. Both are
 /// listed by UnreadFiles().
-/// A change that would make the file larger than JsonReader::kMaxBytes is refused.
+/// A change that would make the file larger than JsonReader::kMaxBytes is refused. A write the disk has
+/// no room for (ENOSPC, EDQUOT) fails like any other and is also counted for StorageFull().
 ///
 /// Sized for the game's statistics and play logs (a few writes per play, kilobytes of data): every
 /// change rewrites and flushes the whole file. One process per data folder; two games running over the
@@ -36,8 +38,11 @@ public:
     bool Write(const Path& path, const Value& value, std::string& error) override;
     Commit CompareAndWrite(const Path& path, const Value& expected, const Value& value, std::string& error) override;
     std::vector<std::string> UnreadFiles() const override;
+    std::string StorageFull() const override;
 
 private:
+    // Called after a WriteFileAtomically of `file` failed, errno still its reason: counts a full disk.
+    void NoteFailedWrite(const std::filesystem::path& file);
     void LoadTree();
     void LoadUser();
     bool Store(const Value& tree, std::string& error);
@@ -50,6 +55,10 @@ private:
     // everything that needs it fails rather than replace it. Set in the constructor only.
     std::string treeUnread_;
     std::string userUnread_;
+    // Written on the worker, read at the end of the run on the main thread.
+    mutable std::mutex fullMutex_;
+    std::string firstFull_;
+    int writesLostForSpace_ = 0;
 };
 
 }  // namespace engine::cloud::detail

@@ -14,7 +14,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -80,6 +83,117 @@ Outcome RunMainWithoutPrivileges(std::vector<std::string> args) {
     ::waitpid(child, &status, 0);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+struct ChildRun {
+    testsupport::ChildEnd end;
+    std::vector<std::string> stderrLines;
+};
+
+// The game's main in a forked child with stderr on (into a file), `prepare` run in the child first.
+ChildRun RunMainInChild(
+    std::vector<std::string> args, const fs::path& errFile, const std::function<void()>& prepare = [] {}) {
+    args.insert(args.begin(), {"earflip", "--headless", "--scene", kScene});
+    ChildRun run;
+    run.end = testsupport::RunInChild([&] {
+        std::vector<const char*> argv;
+        for (const std::string& arg : args) argv.push_back(arg.c_str());
+        if (!std::freopen(errFile.c_str(), "w", stderr)) testsupport::ExitChild(99);
+        prepare();
+        testsupport::ExitChild(Engine::Main(static_cast<int>(argv.size()), argv.data(), kScene));
+    });
+    std::istringstream lines(testsupport::ReadFile(errFile));
+    for (std::string line; std::getline(lines, line);) run.stderrLines.push_back(line);
+    return run;
+}
+
+std::size_t LinesWith(const std::vector<std::string>& lines, const std::string& part) {
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+}
+
+// The log is never written through a link or into something that is not a file: the run goes on without
+// it, says so once on stderr and ends with 1. What the link points to keeps every byte.
+TEST(EngineExit, ALogFileThatIsNoPlainFileIsRefusedOnStderrAndEndsWithOne) {
+    testsupport::TempFolder temp("engine-log");
+    WriteFile(temp / "elsewhere.txt", "someone else's file\n");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& log)> plant;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a link to another file", [&](const fs::path& log) { fs::create_symlink(temp / "elsewhere.txt", log); },
+         "is a symbolic link"},
+        {"a link to nothing yet",
+         [&](const fs::path& log) { fs::create_symlink(temp / "made-through-the-link.txt", log); },
+         "is a symbolic link"},
+        {"a FIFO", [](const fs::path& log) { ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0); }, "is not a regular file"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = temp / ("data" + std::to_string(++number));
+        fs::create_directories(data / "logs");
+        c.plant(data / "logs" / "earflip.log");
+        const ChildRun run =
+            RunMainInChild({"--frames", "3", "--verbose", "--data-dir", data.string()}, temp / "stderr.txt");
+        EXPECT_TRUE(run.end.exited && run.end.code == Engine::kExitFailure) << run.end.Describe();
+        const std::string refusal = "the log file " + (data / "logs" / "earflip.log").string() + " " + c.reason;
+        EXPECT_EQ(LinesWith(run.stderrLines, "[error] [Engine] " + refusal), 1u);
+        ASSERT_FALSE(run.stderrLines.empty());
+        EXPECT_NE(run.stderrLines.back().find("exit code 1: " + refusal), std::string::npos) << run.stderrLines.back();
+        // The run went on: its save was made.
+        EXPECT_TRUE(fs::exists(data / "keepbox.json"));
+    }
+    EXPECT_EQ(testsupport::ReadFile(temp / "elsewhere.txt"), "someone else's file\n");
+    EXPECT_FALSE(fs::exists(temp / "made-through-the-link.txt"));
+}
+
+// A log that stops taking lines part way (a full disk; here a file-size limit it has reached) says so once
+// on stderr, and the run ends with 1 and that reason last. Everything else of the run is still kept.
+TEST(EngineExit, ALogThatCannotBeWrittenSaysSoOnceOnStderrAndEndsWithOne) {
+    testsupport::TempFolder temp("engine-log");
+    constexpr std::size_t kLimit = 64 * 1024;
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "the log at the limit" : "room left");
+        const fs::path data = temp / (full ? "full" : "room");
+        fs::create_directories(data / "logs");
+        const std::string earlier(full ? kLimit : 10, 'x');
+        WriteFile(data / "logs" / "earflip.log", earlier);
+        // Each screenshot logs a line (small ones, far below the limit); screenshots go outside the data
+        // folder, which refuses them.
+        const fs::path shots = temp / (full ? "full-shots" : "room-shots");
+        fs::create_directories(shots);
+        std::vector<std::string> args = {"--frames", "3",          "--verbose",  "--window",
+                                         "90x160",   "--data-dir", data.string()};
+        for (const char* shot : {"1:a", "2:b", "3:c"})
+            args.insert(args.end(), {"--screenshot", shot[0] + (":" + (shots / (shot + 2)).string()) + ".png"});
+        const ChildRun run = RunMainInChild(args, temp / "stderr.txt", [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{kLimit, kLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) testsupport::ExitChild(98);
+        });
+        const std::string log = testsupport::ReadFile(data / "logs" / "earflip.log");
+        EXPECT_TRUE(fs::exists(data / "keepbox.json"));
+        EXPECT_TRUE(fs::exists(shots / "c.png"));
+        const std::string fault = "the log file " + (data / "logs" / "earflip.log").string() + " cannot be written (";
+        if (!full) {
+            EXPECT_TRUE(run.end.Clean()) << run.end.Describe();
+            EXPECT_GT(log.size(), earlier.size());
+            EXPECT_EQ(LinesWith(run.stderrLines, fault), 0u);
+            continue;
+        }
+        EXPECT_TRUE(run.end.exited && run.end.code == Engine::kExitFailure) << run.end.Describe();
+        EXPECT_EQ(log, earlier);
+        // The line itself, and the reason again in the last line.
+        EXPECT_EQ(LinesWith(run.stderrLines, "[error] [Log] " + fault), 1u);
+        EXPECT_EQ(LinesWith(run.stderrLines, fault), 2u);
+        ASSERT_FALSE(run.stderrLines.empty());
+        EXPECT_NE(run.stderrLines.back().find("exit code 1: " + fault), std::string::npos) << run.stderrLines.back();
+        // Lines after the fault still reach the terminal.
+        EXPECT_EQ(LinesWith(run.stderrLines, "[info] [Render] screenshot saved"), 3u);
+    }
 }
 
 TEST(EngineExit, ARunThatKeepsNothingItWroteEndsWithOneAndTheReasonLast) {
