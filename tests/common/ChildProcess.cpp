@@ -27,44 +27,46 @@ void ExitChild(int code) {
     ::_exit(code);
 }
 
-ChildEnd RunInChild(const std::function<void()>& body) {
+namespace {
+
+// Forks a child that runs `body` and exits with 0 once it returns (1 on an exception). The child's pid,
+// or -1 when none could be made.
+pid_t StartChild(const std::function<void()>& body) {
     // A buffer still pending at the fork would be copied into the child and written twice.
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = ::fork();
-    if (child < 0) return {};
-    if (child == 0) {
-        int code = 0;
-        try {
-            body();
-        } catch (...) {
-            code = 1;
-        }
-        ExitChild(code);
+    if (child != 0) return child;
+    int code = 0;
+    try {
+        body();
+    } catch (...) {
+        code = 1;
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return {};
-    }
+    ExitChild(code);
+}
+
+ChildEnd EndOf(int status) {
     if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
     return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
 }
 
+}  // namespace
+
+ChildEnd RunInChild(const std::function<void()>& body) {
+    const pid_t child = StartChild(body);
+    if (child < 0) return {};
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return {};
+    }
+    return EndOf(status);
+}
+
 ChildEnd RunInChildWithin(const std::function<void()>& body, std::chrono::milliseconds limit,
                           const std::function<void(int pid)>& started) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = ::fork();
+    const pid_t child = StartChild(body);
     if (child < 0) return {};
-    if (child == 0) {
-        int code = 0;
-        try {
-            body();
-        } catch (...) {
-            code = 1;
-        }
-        ExitChild(code);
-    }
     const auto deadline = std::chrono::steady_clock::now() + limit;
     if (started) started(child);
     int status = 0;
@@ -80,8 +82,7 @@ ChildEnd RunInChildWithin(const std::function<void()>& body, std::chrono::millis
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
-    return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
+    return EndOf(status);
 }
 
 ChildEnd RunWithoutPrivileges(const std::function<void()>& body) {
