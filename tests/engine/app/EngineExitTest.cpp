@@ -355,11 +355,17 @@ TEST(EngineExit, AStopSignalEndsTheRunWithItsNormalSaveEvenWithAFifoInTheCloudsP
             },
             kNoHang,
             [&](int pid) {
-                // The log is opened once the stop signals are caught: before that, the signal would
-                // end the child the system's way, which is not what this checks.
+                // The signal goes once the game has met both FIFOs (the cloud opens its files at its
+                // first request, some frames in), so the run is past them and still going; the log says
+                // when. The stop signals are caught long before that.
                 const auto deadline = std::chrono::steady_clock::now() + kNoHang;
-                std::error_code ec;
-                while (!fs::exists(log, ec) && std::chrono::steady_clock::now() < deadline) {
+                const auto metBoth = [&] {
+                    const std::string text = testsupport::ReadFile(log);
+                    return text.find((data / "cloud/database.json").string() + " cannot be read") !=
+                               std::string::npos &&
+                           text.find((data / "cloud/auth.json").string() + " cannot be read") != std::string::npos;
+                };
+                while (!metBoth() && std::chrono::steady_clock::now() < deadline) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
                 signalled = ::kill(pid, signal) == 0;
