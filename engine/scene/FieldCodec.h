@@ -100,9 +100,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     static Json Write(E value) {
         if constexpr (NamedEnum<E>) {
-            for (const auto& [name, enumerator] : EnumNames<E>::values) {
-                if (enumerator == value) return std::string(name);
-            }
+            if (const std::string_view name = EnumName(value); !name.empty()) return std::string(name);
         }
         return static_cast<std::underlying_type_t<E>>(value);
     }

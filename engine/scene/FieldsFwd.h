@@ -2,6 +2,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <string_view>
+
 namespace engine {
 
 /// Scene and template files are read with their member order kept.
@@ -24,5 +26,14 @@ struct FieldCodec;
 /// as its integer value.
 template <class E>
 struct EnumNames;
+
+/// The name `EnumNames<E>` gives `value`; empty when it names none.
+template <class E>
+std::string_view EnumName(E value) {
+    for (const auto& [name, enumerator] : EnumNames<E>::values) {
+        if (enumerator == value) return name;
+    }
+    return {};
+}
 
 }  // namespace engine

@@ -78,21 +78,13 @@ void GameController::Start() { StartSequence(GameOpening()); }
 
 void GameController::Update() { _gameStateTimeElapsed += engine::Time::deltaTime(); }
 
-namespace {
-std::string StateName(GameState state) {
-    for (const auto& [name, value] : engine::EnumNames<GameState>::values) {
-        if (value == state) return std::string(name);
-    }
-    return "?";
-}
-}  // namespace
-
 bool GameController::SetState(GameState state) {
-    const bool final = _gameState == GameState::GameOver || _gameState == GameState::Ending;
-    if ((final && state != _gameState) || (_lost && state != GameState::GameOver)) {
+    const bool ended = _gameState == GameState::GameOver || _gameState == GameState::Ending;
+    if ((ended && state != _gameState) || (_lost && state != GameState::GameOver)) {
         if (!_refusalLogged) {
-            engine::Log::Info(std::string("[GameController] the play has ended (") + StateName(_gameState) +
-                              (_lost ? ", lost" : "") + "): the change to " + StateName(state) + " is refused");
+            engine::Log::Info("[GameController] the play has ended (" + std::string(engine::EnumName(_gameState)) +
+                              (_lost ? ", lost" : "") + "): the change to " + std::string(engine::EnumName(state)) +
+                              " is refused");
         }
         _refusalLogged = true;
         return false;
