@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -379,16 +380,19 @@ TEST_F(SaveDataTool, ExportsDuringSavesReadOneWholeSaveEachTime) {
     std::vector<Made> exports;
     const testsupport::ChildEnd writer = testsupport::RunInChildWithin(
         [&] {
-            // Saves as a game does, holding the folder, two alternating states of two keys.
-            const engine::DataFolderLock lock = engine::DataFolderLock::Take(data.path());
+            // Saves through the store, holding the folder as a game does, two alternating states of two
+            // keys. It takes the folder after its first save, so that every export comes after one.
             engine::testing::World world;
-            if (!lock.held() || !world.LoadScene(kBootScene)) testsupport::ExitChild(2);
+            if (!world.LoadScene(kBootScene)) testsupport::ExitChild(2);
             engine::Keepbox store(data.path());
             engine::Keepbox::SetCurrent(&store);
+            std::optional<engine::DataFolderLock> lock;
             for (int i = 0;; ++i) {
                 AESHelper::SetEncryptedInt("langID", i % 2);
                 AESHelper::SetEncryptedFloat("time", i % 2 == 0 ? 10.0f : 11.0f);
                 if (!store.Save()) testsupport::ExitChild(3);
+                if (!lock) lock = engine::DataFolderLock::Take(data.path());
+                if (!lock->held()) testsupport::ExitChild(4);
             }
         },
         kLimit,
