@@ -16,8 +16,9 @@ namespace engine {
 /// refused and left as it is. While held, the file holds the holder's process id and a newline, for the
 /// refusal message of the next game.
 ///
-/// Reading the folder needs no lock: every save is replaced whole (a finished temporary renamed over
-/// it), so a reader sees one complete save or the next, never half of one.
+/// Reading the preference store needs no lock: `keepbox.json` is replaced whole (a finished temporary
+/// renamed over it), so a reader such as the save-data tool sees one complete save or the next, never
+/// half of one.
 class DataFolderLock {
 public:
     enum class State {
