@@ -114,13 +114,16 @@ DataFolderLock DataFolderLock::Take(const fs::path& dataFolder) {
     return DataFolderLock(State::Held, {}, fd);
 }
 
+// What is moved from holds nothing any more.
 DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept
-    : state_(other.state_), reason_(std::move(other.reason_)), fd_(std::exchange(other.fd_, -1)) {}
+    : state_(std::exchange(other.state_, State::Unguarded)),
+      reason_(std::move(other.reason_)),
+      fd_(std::exchange(other.fd_, -1)) {}
 
 DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept {
     if (this == &other) return *this;
     if (fd_ >= 0) ::close(fd_);
-    state_ = other.state_;
+    state_ = std::exchange(other.state_, State::Unguarded);
     reason_ = std::move(other.reason_);
     fd_ = std::exchange(other.fd_, -1);
     return *this;

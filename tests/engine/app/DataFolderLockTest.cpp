@@ -46,6 +46,8 @@ TEST(DataFolderLock, OneHolderAtATimeUntilItIsReleased) {
         EXPECT_EQ(second.reason(), inUse);
         // Handed on, it still holds.
         const DataFolderLock moved = std::move(first);
+        EXPECT_TRUE(moved.held());
+        EXPECT_FALSE(first.held());
         EXPECT_EQ(DataFolderLock::Take(data.path()).state(), State::InUse);
     }
     // Released; the file stays, and the next holder writes its own id over the old one.
