@@ -2,6 +2,7 @@
 
 #include "engine/ads/AdService.h"
 #include "engine/app/DataDir.h"
+#include "engine/app/DataFolderLock.h"
 #include "engine/app/MuteToggle.h"
 #include "engine/app/OnScreenNote.h"
 #include "engine/audio/Mixer.h"
@@ -298,6 +299,26 @@ int Engine::Main(int argc, const char* const* argv, const std::string& startupSc
     struct StderrLevelReset {
         ~StderrLevelReset() { Log::SetStderrLevel(LogLevel::Info); }
     } stderrLevelReset;
+    // One game at a time on a data folder, which it holds from before anything in it is read or written
+    // (the store, the cloud files, the log) until Main returns: a second game would save over the
+    // first's records. A refused game writes nothing there, not even to the log.
+    std::error_code folderError;
+    std::filesystem::create_directories(dataDir, folderError);
+    const DataFolderLock lock = DataFolderLock::Take(dataDir);
+    if (lock.state() == DataFolderLock::State::InUse || lock.state() == DataFolderLock::State::Refused) {
+        Log::Error("[Engine] cannot start: " + lock.reason() +
+                   (lock.state() == DataFolderLock::State::InUse
+                        ? "; two games on one data folder would save over each other's records: close the "
+                          "other game, or give this one its own --data-dir"
+                        : "; that file keeps a second game out of the data folder: remove what is there and "
+                          "start again"));
+        Log::Error("[Engine] exit code 1: " + lock.reason());
+        return kExitFailure;
+    }
+    // A folder that is missing has its own error line below.
+    if (!lock.held() && std::filesystem::is_directory(dataDir, folderError)) {
+        Log::Warning("[Engine] " + lock.reason() + "; nothing keeps a second game out of it this run");
+    }
     Engine engine(*options);
     const std::string scene = options->scene.empty() ? startupScene : options->scene;
     if (!engine.StartDisplay()) {
