@@ -2,6 +2,7 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/JsonReader.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/prefs/FloatJson.h"
@@ -32,11 +33,6 @@ Keepbox*& Installed() {
 }
 
 std::string ErrnoText(int error) { return ReadErrorText(error); }
-
-// A key as it shows in error lines: quoted, and only its start when it is long.
-std::string Quoted(std::string_view key) {
-    return Json(JsonReader::Shorten(key)).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 
 }  // namespace
 
@@ -75,7 +71,7 @@ const Keepbox::Value* Keepbox::Find(std::string_view key) const {
 
 void Keepbox::SetString(std::string_view key, std::string value) {
     if (!IsValidUtf8(value) || !IsValidUtf8(key)) {
-        Log::Warning("[Keepbox] the entry " + Quoted(key) +
+        Log::Warning("[Keepbox] the entry " + PrintableQuoted(key) +
                      " is not valid UTF-8; its invalid bytes will be saved as U+FFFD");
     }
     Set(key, std::move(value));
@@ -183,7 +179,7 @@ bool Keepbox::Parse(const std::string& text, std::string& fault, std::vector<Lef
     }
     leftOut.clear();
     for (const std::string& key : read.leftOut) {
-        leftOut.push_back({key, "has the entry " + Quoted(key) + " nested deeper than " +
+        leftOut.push_back({key, "has the entry " + PrintableQuoted(key) + " nested deeper than " +
                                     std::to_string(JsonReader::kMaxDepth) + " levels"});
     }
     if (!document.is_object()) {
@@ -217,7 +213,7 @@ bool Keepbox::Parse(const std::string& text, std::string& fault, std::vector<Lef
     // Loads one entry; what is wrong with it, as the phrase its line gives after the file's name, when it
     // is not of the form above.
     auto readEntry = [this](const std::string& key, const Json& entry) -> std::optional<std::string> {
-        const std::string where = "entry " + Quoted(key);
+        const std::string where = "entry " + PrintableQuoted(key);
         if (!entry.is_object())
             return "has a JSON " + std::string(entry.type_name()) + " as " + where + ", not an object";
         auto type = entry.find("type");

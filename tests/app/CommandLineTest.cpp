@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Options.h"
+#include "engine/cloud/CloudUrl.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Keepbox.h"
@@ -273,5 +274,91 @@ TEST(CommandLine, TheTerminalShowsInformationLinesOnlyWhenVerbose) {
         EXPECT_GT(info, 0) << "the start-up scene logs information lines";
         EXPECT_GT(errors, 0) << "the screenshot's failure is an error line";
         EXPECT_NE(run.err.find("[error] [Engine] exit code 1:"), std::string::npos) << run.err;
+    }
+}
+
+// A --cloud URL that could break a line of the terminal or the log, or is longer than the cap, is bad
+// usage: exit code 2 before anything runs, one line that says why (never the URL, which may hold a
+// password) and the usage after it. The longest URL taken is taken.
+TEST(CommandLine, ACloudUrlWithAControlCharacterOrOverTheCapIsBadUsage) {
+    TempFolder temp("cloud-url-text");
+    const std::string server = "http://127.0.0.1:9/";
+    const std::string atCap = server + std::string(engine::cloud::kMaxCloudUrlBytes - server.size(), 'a');
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a newline in the host", "http://127.0.0.1\n[error] [Keepbox] forged:9/earflip",
+         "holds the control character \\n (byte 17)"},
+        {"a newline in the path", "http://127.0.0.1:9/ear\nflip", "holds the control character \\n (byte 23)"},
+        {"a carriage return", "http://127.0.0.1:9/earflip\r", "holds the control character \\r"},
+        {"a tab", "http://127.0.0.1:9/ear\tflip", "holds the control character \\t"},
+        {"DEL", "http://127.0.0.1:9/ear\x7F", "holds the control character \\x7F"},
+        {"an escape", "http://127.0.0.1:9/\x1B[2Jearflip", "holds the control character \\x1B"},
+        {"one byte over the cap", atCap + "a", "is 2049 bytes long, more than the 2048 a cloud URL may have"},
+    };
+    const fs::path data = temp / "data";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ended run = RunGame(temp.path(), {"--headless", "--frames", "1", "--data-dir", data.string(), "--cloud", c.url});
+        EXPECT_TRUE(run.end.exited);
+        EXPECT_EQ(run.end.code, engine::Engine::kExitUsage);
+        const std::string line = "earflip: --cloud refuses the URL: it " + c.says;
+        ASSERT_TRUE(run.err.starts_with(line)) << run.err.substr(0, 300);
+        const std::size_t end = run.err.find('\n');
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_EQ(run.err.substr(end + 1), engine::Options::Usage()) << "one line, then the usage";
+        for (const char ch : run.err.substr(0, end)) {
+            const auto byte = static_cast<unsigned char>(ch);
+            EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << run.err.substr(0, end);
+        }
+        EXPECT_EQ(run.err.find("forged"), std::string::npos) << "the URL is not echoed";
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(data)) << "nothing ran";
+
+    // At the cap the game runs and the cloud goes to that server (where nothing listens).
+    const Ended run = RunGame(temp.path(), {"--headless", "--frames", "2", "--data-dir", data.string(), "--cloud", atCap});
+    EXPECT_TRUE(run.end.exited);
+    EXPECT_NE(run.end.code, engine::Engine::kExitUsage) << run.err.substr(0, 300);
+    const std::string log = ReadFile(data / "logs" / "earflip.log");
+    EXPECT_NE(log.find("[Kelvane] the cloud keeps its data in the database at " + server + "aaaa"), std::string::npos)
+        << log.substr(0, 2000);
+}
+
+// The log shows a cloud URL's scheme, server, port and path and nothing else: no name or password
+// (before the server, or past a "/" a password held), no query, no fragment, wherever the URL is named.
+TEST(CommandLine, ACloudUrlIsLoggedWithoutItsCredentialsQueryOrFragment) {
+    TempFolder temp("cloud-url-masked");
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"credentials, a path with an @, a query and a fragment",
+         "http://player:pw1secret@127.0.0.1:9/db2secret@x?password=q3secret#f4secret",
+         "http://<credentials>@x?<query>#<fragment>"},
+        {"a query and a fragment", "http://127.0.0.1:9/earflip?password=q3secret#f4secret",
+         "http://127.0.0.1:9/earflip?<query>#<fragment>"},
+        {"a password with a slash", "http://player:pw1/secret@127.0.0.1:9/earflip",
+         "http://<credentials>@127.0.0.1:9/earflip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = temp / "data";
+        fs::remove_all(data);
+        const Ended run =
+            RunGame(temp.path(), {"--headless", "--frames", "2", "--data-dir", data.string(), "--cloud", c.url});
+        EXPECT_TRUE(run.end.exited) << run.end.Describe();
+        const std::string log = ReadFile(data / "logs" / "earflip.log");
+        EXPECT_NE(log.find("[Kelvane] the cloud keeps its data in the database at " + c.shown + "\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("[error] [Kelvane] the cloud URL " + c.shown + " "), std::string::npos) << log;
+        EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+        EXPECT_EQ(run.err.find("secret"), std::string::npos) << run.err;
     }
 }
