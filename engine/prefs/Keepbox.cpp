@@ -2,8 +2,8 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/JsonReader.h"
-#include "engine/core/Printable.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Utf8.h"
 #include "engine/prefs/FloatJson.h"
 
@@ -132,7 +132,7 @@ void Keepbox::Load() {
         if (errno == ENOENT || errno == ENOTDIR) return;  // first run: nothing saved yet
         // Not damage: the contents were never seen, so they stay where they are, untouched.
         readFault = "cannot be read (" + ErrnoText(errno) + ")";
-        Log::Error("[Keepbox] " + filePath.string() + " " + readFault +
+        Log::Error("[Keepbox] " + Printable(filePath.string()) + " " + readFault +
                    "; it is left as it is, the store starts empty and will not save over it");
         return;
     }
@@ -263,15 +263,16 @@ bool Keepbox::MoveAside() {
     if (::rename(filePath.c_str(), aside.c_str()) != 0) {
         if (errno == ENOENT) {
             // Someone removed it meanwhile: there is nothing left to protect.
-            Log::Error("[Keepbox] " + filePath.string() + " " + damageInPlace + "; it is gone, the store starts empty");
+            Log::Error("[Keepbox] " + Printable(filePath.string()) + " " + damageInPlace +
+                       "; it is gone, the store starts empty");
             damageInPlace.clear();
             return true;
         }
-        Log::Error("[Keepbox] " + filePath.string() + " " + damageInPlace + "; it cannot be moved aside (" +
+        Log::Error("[Keepbox] " + Printable(filePath.string()) + " " + damageInPlace + "; it cannot be moved aside (" +
                    ErrnoText(errno) + "), so the store starts empty and will not save over it");
         return false;
     }
-    Log::Error("[Keepbox] " + filePath.string() + " " + damageInPlace + "; moved aside as " +
+    Log::Error("[Keepbox] " + Printable(filePath.string()) + " " + damageInPlace + "; moved aside as " +
                fs::path(aside).filename().string() + ", the store starts empty");
     damageInPlace.clear();
     return true;
@@ -305,11 +306,11 @@ void Keepbox::KeepAside(const std::vector<LeftOut>& leftOut) {
     }
     const std::size_t named = std::min(leftOut.size(), kLeftOutNamed);
     for (std::size_t i = 0; i < named; ++i) {
-        Log::Error("[Keepbox] " + filePath.string() + " " + leftOut[i].fault +
+        Log::Error("[Keepbox] " + Printable(filePath.string()) + " " + leftOut[i].fault +
                    "; it is left out, the other entries load, and " + kept);
     }
     if (leftOut.size() > named) {
-        Log::Error("[Keepbox] " + filePath.string() + " has " + std::to_string(leftOut.size() - named) +
+        Log::Error("[Keepbox] " + Printable(filePath.string()) + " has " + std::to_string(leftOut.size() - named) +
                    " more entries that cannot be read; they are left out too");
     }
 }
@@ -343,7 +344,7 @@ std::string Keepbox::Serialize() const {
 bool Keepbox::Save() {
     if (filePath.empty()) return true;
     auto fail = [this](const std::string& what) {
-        Log::Error("[Keepbox] cannot save " + filePath.string() + ": " + what);
+        Log::Error("[Keepbox] cannot save " + Printable(filePath.string()) + ": " + what);
         return false;
     };
     if (!readFault.empty()) return fail("it " + readFault + " and saving would replace what it holds");

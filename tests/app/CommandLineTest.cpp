@@ -302,7 +302,8 @@ TEST(CommandLine, ACloudUrlWithAControlCharacterOrOverTheCapIsBadUsage) {
     const fs::path data = temp / "data";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Ended run = RunGame(temp.path(), {"--headless", "--frames", "1", "--data-dir", data.string(), "--cloud", c.url});
+        const Ended run =
+            RunGame(temp.path(), {"--headless", "--frames", "1", "--data-dir", data.string(), "--cloud", c.url});
         EXPECT_TRUE(run.end.exited);
         EXPECT_EQ(run.end.code, engine::Engine::kExitUsage);
         const std::string line = "earflip: --cloud refuses the URL: it " + c.says;
@@ -320,7 +321,8 @@ TEST(CommandLine, ACloudUrlWithAControlCharacterOrOverTheCapIsBadUsage) {
     EXPECT_FALSE(fs::exists(data)) << "nothing ran";
 
     // At the cap the game runs and the cloud goes to that server (where nothing listens).
-    const Ended run = RunGame(temp.path(), {"--headless", "--frames", "2", "--data-dir", data.string(), "--cloud", atCap});
+    const Ended run =
+        RunGame(temp.path(), {"--headless", "--frames", "2", "--data-dir", data.string(), "--cloud", atCap});
     EXPECT_TRUE(run.end.exited);
     EXPECT_NE(run.end.code, engine::Engine::kExitUsage) << run.err.substr(0, 300);
     const std::string log = ReadFile(data / "logs" / "earflip.log");
@@ -361,4 +363,53 @@ TEST(CommandLine, ACloudUrlIsLoggedWithoutItsCredentialsQueryOrFragment) {
         EXPECT_EQ(log.find("secret"), std::string::npos) << log;
         EXPECT_EQ(run.err.find("secret"), std::string::npos) << run.err;
     }
+}
+
+// Names the command line gives (a scene, a screenshot's file, a tool's key or option) are outside text: a
+// newline in one shows as "\n" where the log or the terminal quotes it, and every line of the log is a
+// line the game wrote.
+TEST(CommandLine, NamesFromTheCommandLineAreQuotedOnOneLine) {
+    TempFolder temp("names-quoted");
+    const std::string forged = "\n[error] [Keepbox] forged";
+    const std::string shown = "\\n[error] [Keepbox] forged";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"--scene",
+         {"--scene", "Assets/Scenes/Nowhere" + forged},
+         "the scene 'Assets/Scenes/Nowhere" + shown + "' did not load"},
+        {"--screenshot",
+         {"--screenshot", "1:/proc/nowhere" + forged + ".png"},
+         "the screenshot /proc/nowhere" + shown + ".png could not be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = temp / "data";
+        fs::remove_all(data);
+        std::vector<std::string> args = {"--headless", "--frames", "2", "--data-dir", data.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Ended run = RunGame(temp.path(), args);
+        EXPECT_TRUE(run.end.exited);
+        EXPECT_EQ(run.end.code, engine::Engine::kExitFailure);
+        const std::string log = ReadFile(data / "logs" / "earflip.log");
+        EXPECT_NE(log.find("[error] [Engine] exit code 1: " + c.quoted), std::string::npos) << log;
+        for (const std::string& line : Lines(log)) {
+            EXPECT_TRUE(line.starts_with("[info] ") || line.starts_with("[warning] ") || line.starts_with("[error] "))
+                << line;
+            EXPECT_FALSE(line.starts_with("[error] [Keepbox] forged")) << line;
+        }
+        EXPECT_EQ(run.err.find(forged), std::string::npos) << run.err;
+    }
+
+    // earflip's own usage errors and earflip-savedata's echo what they refuse the same way.
+    const Ended unknown = RunGame(temp.path(), {"--headless", "--nowhere" + forged});
+    EXPECT_EQ(unknown.end.code, engine::Engine::kExitUsage);
+    EXPECT_TRUE(unknown.err.starts_with("earflip: unknown option '--nowhere" + shown + "'\n")) << unknown.err;
+    const ToolResult tool = RunTool({"--out", (temp / "x.json").string(), "langID" + forged});
+    EXPECT_EQ(tool.code, SaveDataCommand::kBadArguments);
+    EXPECT_NE(tool.err.find("'langID" + shown + "' is not KEY:Type"), std::string::npos) << tool.err;
+    EXPECT_EQ(tool.err.find(forged), std::string::npos) << tool.err;
 }
