@@ -133,8 +133,8 @@ std::optional<detail::OrderedJson> AESHelper::GetJson(std::string_view key, std:
 }
 
 void AESHelper::ThrowUnreadable(std::string_view key, std::string_view what, std::string_view why) {
-    throw StoredValueError("[AESHelper] the entry " + engine::PrintableQuoted(key) + " is not " + std::string(what) + ": " +
-                           std::string(why));
+    throw StoredValueError("[AESHelper] the entry " + engine::PrintableQuoted(key) + " is not " + std::string(what) +
+                           ": " + std::string(why));
 }
 
 void AESHelper::SetEncryptedInt(std::string_view key, std::int32_t value) { SetText(key, Culture::FormatInt(value)); }

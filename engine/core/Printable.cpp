@@ -73,7 +73,9 @@ std::size_t AppendEscaped(std::string& out, std::string_view text, std::size_t m
     return at;
 }
 
-std::string CutMarker(std::size_t cut) { return "…(" + std::to_string(cut) + (cut == 1 ? " more byte)" : " more bytes)"); }
+std::string CutMarker(std::size_t cut) {
+    return "…(" + std::to_string(cut) + (cut == 1 ? " more byte)" : " more bytes)");
+}
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/common/ChildProcess.h"
+#include "tests/common/ControlText.h"
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
 
@@ -311,10 +312,7 @@ TEST(CommandLine, ACloudUrlWithAControlCharacterOrOverTheCapIsBadUsage) {
         const std::size_t end = run.err.find('\n');
         ASSERT_NE(end, std::string::npos);
         EXPECT_EQ(run.err.substr(end + 1), engine::Options::Usage()) << "one line, then the usage";
-        for (const char ch : run.err.substr(0, end)) {
-            const auto byte = static_cast<unsigned char>(ch);
-            EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << run.err.substr(0, end);
-        }
+        EXPECT_FALSE(testsupport::HasRawControl(run.err.substr(0, end))) << run.err.substr(0, end);
         EXPECT_EQ(run.err.find("forged"), std::string::npos) << "the URL is not echoed";
         EXPECT_EQ(run.out, "");
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/ControlText.h"
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
 #include "tests/engine/cloud/CloudTestSupport.h"
@@ -218,10 +219,7 @@ TEST(KelvaneSettings, AnAddressThatIsNoDatabaseUrlIsRefusedWithoutShowingCredent
         EXPECT_TRUE(world.HasLog(LogLevel::Error, "; the cloud stays on the embedded database")) << world.LogText();
         EXPECT_EQ(world.LogText().find("hunter2"), std::string::npos) << world.LogText();
         for (const engine::testing::LogLine& line : world.logs()) {
-            for (const char ch : line.text) {
-                const auto byte = static_cast<unsigned char>(ch);
-                EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << line.text;
-            }
+            EXPECT_FALSE(testsupport::HasRawControl(line.text)) << line.text;
         }
 
         const engine::Task<cloud::DependencyStatus> check = cloud::App::CheckAndFixDependenciesAsync();

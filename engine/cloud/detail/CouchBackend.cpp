@@ -219,7 +219,8 @@ DependencyStatus CouchBackend::CheckDependencies() {
     }
     const HttpResponse database = Send("GET", databaseUrl_);
     if (database.status == 404) {
-        Log::Error("[Kelvane] the database " + Shown(databaseUrl_) + " does not exist; make it with earflip-cloud-setup");
+        Log::Error("[Kelvane] the database " + Shown(databaseUrl_) +
+                   " does not exist; make it with earflip-cloud-setup");
         return DependencyStatus::UnavailableMissing;
     }
     // A database open only to signed-in users refuses this anonymous look; the sign-in comes next.

@@ -1,11 +1,12 @@
 #include "engine/app/Options.h"
-
 #include "engine/cloud/CloudUrl.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tests/common/ControlText.h"
 
 namespace engine {
 namespace {
@@ -158,10 +159,7 @@ TEST(Options, ARefusedValueIsEchoedOnOneLineAndACloudUrlsTextIsCheckedFirst) {
         std::string error;
         EXPECT_FALSE(Parse(c.args, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
-        for (const char ch : error) {
-            const auto byte = static_cast<unsigned char>(ch);
-            EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "a raw control character in: " << error;
-        }
+        EXPECT_FALSE(testsupport::HasRawControl(error)) << error;
         EXPECT_LT(error.size(), 1024u) << "the echo of a long value is cut";
     }
     std::string error;

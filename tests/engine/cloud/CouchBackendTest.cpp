@@ -133,7 +133,9 @@ TEST(CouchCloudUrl, ALoggedUrlShowsOnlyItsServerAndPathOnOneLine) {
         {"http://admin:se?cret@127.0.0.1:5984/earflip", "http://<credentials>@127.0.0.1:5984/earflip"},
         {"http://admin:se#cret@127.0.0.1:5984/earflip?x", "http://<credentials>@127.0.0.1:5984/earflip?<query>"},
         {"https://couch.example.net/ear\nflip", "https://couch.example.net/ear\\nflip"},
-        {"https://couch.example.net/ear\x7F" "flip\t", "https://couch.example.net/ear\\x7Fflip\\t"},
+        {"https://couch.example.net/ear\x7F"
+         "flip\t",
+         "https://couch.example.net/ear\\x7Fflip\\t"},
         {"https://" + std::string(600, 'a') + ".net/earflip",
          "https://" + std::string(engine::kPrintableMaxBytes - 8, 'a') + "…(108 more bytes)"},
     };

@@ -4,19 +4,9 @@
 
 #include <string>
 
+#include "tests/common/ControlText.h"
+
 namespace engine {
-namespace {
-
-// No byte that could end a log line or start a terminal's control sequence.
-bool HasRawControl(const std::string& text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 TEST(Printable, ControlCharactersInvalidUtf8AndLineBreakersAreSpelledOut) {
     struct Case {
@@ -58,7 +48,7 @@ TEST(Printable, ControlCharactersInvalidUtf8AndLineBreakersAreSpelledOut) {
         SCOPED_TRACE(c.name);
         const std::string shown = Printable(c.text);
         EXPECT_EQ(shown, c.shown);
-        EXPECT_FALSE(HasRawControl(shown));
+        EXPECT_FALSE(testsupport::HasRawControl(shown));
     }
 }
 
