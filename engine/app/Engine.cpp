@@ -227,7 +227,7 @@ void Engine::Loop() {
             if (shot.frame != number) continue;
             shotThisFrame = true;
             ScreenCapture::CaptureScreenshot(shot.file, [this, file = shot.file](bool saved, const std::string& why) {
-                if (!saved) Fail("the screenshot " + Printable(file) + " could not be written: " + why);
+                if (!saved) Fail("the screenshot " + Printable(file) + " could not be written: " + Printable(why));
             });
         }
         if (drawOnlyScreenshots_) {

@@ -129,7 +129,7 @@ void RenderSystem::EndFrame() {
         if (saved) {
             Log::Info("[Render] screenshot saved to " + Printable(capture.file));
         } else {
-            Log::Error("[Render] screenshot " + Printable(capture.file) + " failed: " + error);
+            Log::Error("[Render] screenshot " + Printable(capture.file) + " failed: " + Printable(error));
         }
         if (capture.done) capture.done(saved, error);
     }
