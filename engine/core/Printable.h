@@ -19,8 +19,8 @@ inline constexpr std::size_t kPrintableMaxBytes = 512;
 ///   U+202A to U+202E, U+2066 to U+2069) are written as `\uNNNN`;
 /// - everything else, printable UTF-8 and the backslash included, stays as it is.
 /// The escaped text is cut to at most `maxBytes` bytes, between two characters (never inside a UTF-8
-/// sequence or an escape), and a cut text ends with "…(N more bytes)" ("…(1 more byte)"), N counting the bytes of
-/// `text` that are not shown.
+/// sequence or an escape), and a cut text ends with "…(N more bytes)" ("…(1 more byte)"), N counting
+/// the bytes of `text` that are not shown.
 std::string Printable(std::string_view text, std::size_t maxBytes = kPrintableMaxBytes);
 
 /// Printable() in double quotes, with a double quote and a backslash in `text` written as `\"` and `\\`,
