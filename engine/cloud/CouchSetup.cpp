@@ -4,6 +4,7 @@
 #include "engine/cloud/detail/CouchBackend.h"
 #include "engine/cloud/detail/HttpClient.h"
 #include "engine/core/JsonReader.h"
+#include "engine/core/Printable.h"
 
 namespace engine::cloud {
 namespace {
@@ -93,15 +94,15 @@ bool CouchSetup::Run(const std::string& databaseUrl, const std::string& admin, c
 
     const detail::HttpResponse made = send("PUT", url, "");
     if (made.status == 401 || made.status == 403) {
-        error = "the server does not take " + admin + " as its administrator: " + Answer(made);
+        error = "the server does not take " + Printable(admin) + " as its administrator: " + Answer(made);
         return false;
     }
     if (made.status == 412) {
-        done.push_back("the database " + url + " is there already");
+        done.push_back("the database " + detail::CouchBackend::Shown(url) + " is there already");
     } else if (Succeeded(made.status)) {
-        done.push_back("made the database " + url);
+        done.push_back("made the database " + detail::CouchBackend::Shown(url));
     } else {
-        error = "cannot make the database " + url + ": " + Answer(made);
+        error = "cannot make the database " + detail::CouchBackend::Shown(url) + ": " + Answer(made);
         return false;
     }
 

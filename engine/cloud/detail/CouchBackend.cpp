@@ -1,9 +1,11 @@
 #include "engine/cloud/detail/CouchBackend.h"
 
+#include "engine/cloud/CloudUrl.h"
 #include "engine/cloud/detail/Tree.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -114,6 +116,7 @@ CouchBackend::CouchBackend(std::string databaseUrl, fs::path dataDir) : database
 }
 
 std::string CouchBackend::UrlFault(const std::string& url) {
+    if (std::string fault = CloudUrlTextFault(url); !fault.empty()) return fault;
     std::string_view text = url;
     while (!text.empty() && text.back() == '/') text.remove_suffix(1);
     std::string_view rest;
@@ -148,25 +151,25 @@ std::string CouchBackend::UrlFault(const std::string& url) {
 std::string CouchBackend::Shown(const std::string& url) {
     const std::size_t scheme = url.find("://");
     const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-    const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
-    const std::size_t at = end == 0 ? std::string::npos : url.rfind('@', end - 1);
-    const std::string bare =
-        at == std::string::npos || at < start ? url : url.substr(0, start) + "<credentials>" + url.substr(at);
-    // One line of the log, and a length a reader can take in: control characters are spelled out.
-    constexpr std::size_t kMaxShown = 200;
-    std::string shown;
-    for (std::size_t i = 0; i < bare.size() && i < kMaxShown; ++i) {
-        const auto byte = static_cast<unsigned char>(bare[i]);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            shown += escaped;
-        } else {
-            shown += bare[i];
-        }
+    // What comes before an "@" may be a name and password: in the server's part, or past a "/" or "?"
+    // that was part of the password. Where a "?" or "#" comes before any "/", the password may hold it, so
+    // the last "@" of all ends the credentials.
+    const std::size_t path = url.find('/', start);
+    const std::size_t query = url.find_first_of("?#", start);
+    const std::size_t searchEnd = query != std::string::npos && query < path ? url.size() : query;
+    const std::size_t at = url.substr(0, searchEnd).rfind('@');
+    std::string bare = url.substr(0, start);
+    std::size_t rest = start;
+    if (at != std::string::npos && at >= start) {
+        bare += "<credentials>";
+        rest = at;
     }
-    if (bare.size() > kMaxShown) shown += "...";
-    return shown;
+    // A query or a fragment may carry a token; only that there is one is shown.
+    const std::size_t tail = url.find_first_of("?#", rest);
+    bare += url.substr(rest, tail == std::string::npos ? std::string::npos : tail - rest);
+    if (tail != std::string::npos && url[tail] == '?') bare += "?<query>";
+    if (tail != std::string::npos && url.find('#', tail) != std::string::npos) bare += "#<fragment>";
+    return Printable(bare);
 }
 
 HttpResponse CouchBackend::Send(std::string_view method, const std::string& url, const std::string& body) {
@@ -195,7 +198,7 @@ HttpResponse CouchBackend::Send(std::string_view method, const std::string& url,
 
 std::string CouchBackend::Described(const std::string& what, const HttpResponse& response) const {
     if (response.status == 0)
-        return "[Kelvane] " + what + ": no answer from " + serverUrl_ + " (" + response.error + ")";
+        return "[Kelvane] " + what + ": no answer from " + Shown(serverUrl_) + " (" + response.error + ")";
     std::string text = "[Kelvane] " + what + ": the server answered " + std::to_string(response.status);
     const std::string reason = ServerReason(response.body);
     if (!reason.empty()) text += " (" + reason + ")";
@@ -211,17 +214,18 @@ DependencyStatus CouchBackend::CheckDependencies() {
     const HttpResponse root = Send("GET", serverUrl_ + "/");
     Value answer;
     if (!Succeeded(root.status) || !JsonReader::Parse(root.body, answer).ok() || !answer.is_object()) {
-        Log::Error(Described("the server " + serverUrl_ + " is not a CouchDB server that answers", root));
+        Log::Error(Described("the server " + Shown(serverUrl_) + " is not a CouchDB server that answers", root));
         return DependencyStatus::UnavailableOther;
     }
     const HttpResponse database = Send("GET", databaseUrl_);
     if (database.status == 404) {
-        Log::Error("[Kelvane] the database " + databaseUrl_ + " does not exist; make it with earflip-cloud-setup");
+        Log::Error("[Kelvane] the database " + Shown(databaseUrl_) +
+                   " does not exist; make it with earflip-cloud-setup");
         return DependencyStatus::UnavailableMissing;
     }
     // A database open only to signed-in users refuses this anonymous look; the sign-in comes next.
     if (!Succeeded(database.status) && database.status != 401 && database.status != 403) {
-        Log::Error(Described("the database " + databaseUrl_ + " cannot be looked at", database));
+        Log::Error(Described("the database " + Shown(databaseUrl_) + " cannot be looked at", database));
         return DependencyStatus::UnavailableOther;
     }
     return DependencyStatus::Available;

@@ -57,11 +57,14 @@ public:
     /// The credential file, once a sign-in has found it there but unreadable. Any thread.
     std::vector<std::string> UnreadFiles() const override;
 
-    /// Why `url` cannot be a database URL (not http(s), holds credentials, no database name...); empty
-    /// when it can. The server's root is the URL without its last path segment.
+    /// Why `url` cannot be a database URL (too long or a control character in it: CloudUrlTextFault; not
+    /// http(s), holds credentials, no database name...); empty when it can. The server's root is the URL
+    /// without its last path segment.
     static std::string UrlFault(const std::string& url);
-    /// `url` as a log line may show it: credentials before the server's name become "<credentials>",
-    /// control characters are spelled out (`\x0A`), and it is cut after 200 characters.
+    /// `url` as a log line may show it: its scheme, server, port and path. Everything before the last
+    /// "@" (of the part before the query; of the whole URL when a "?" or "#" comes before any "/") becomes
+    /// "<credentials>", a query "?<query>" and a fragment "#<fragment>", and the rest goes through
+    /// Printable() (control characters spelled out, cut after kPrintableMaxBytes).
     static std::string Shown(const std::string& url);
 
 private:
