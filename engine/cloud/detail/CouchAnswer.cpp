@@ -7,7 +7,23 @@
 namespace engine::cloud::detail {
 namespace {
 
-std::string Quoted(std::string_view text) { return JsonReader::Shown(Value(std::string(text))); }
+// What a fault quotes of the server's text: enough to tell an id from another, never a whole body.
+constexpr std::size_t kQuotedBytes = 100;
+
+// `text` as a JSON string (control characters escaped, bad UTF-8 replaced), cut after kQuotedBytes.
+std::string Quoted(std::string_view text) {
+    std::string kept(text.substr(0, kQuotedBytes));
+    if (text.size() > kQuotedBytes) {
+        while (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0xC0) == 0x80) kept.pop_back();
+        if (!kept.empty() && static_cast<unsigned char>(kept.back()) >= 0xC0) kept.pop_back();
+        kept += "\xE2\x80\xA6";  // …
+    }
+    return Value(kept).dump(-1, ' ', false, Value::error_handler_t::replace);
+}
+
+std::string Shown(const Value& value) {
+    return value.is_string() ? Quoted(value.get_ref<const std::string&>()) : JsonReader::Shown(value);
+}
 
 // "application/json", "application/json; charset=utf-8", "Application/JSON;charset=UTF-8"...
 bool IsJsonType(std::string_view type) {
@@ -53,7 +69,7 @@ std::string EqualFault(const Value& object, std::string_view name, const std::st
     const Value* member = Member(object, name);
     if (!member || !member->is_string()) return TextFault(object, name) + ", not " + Quoted(wanted);
     if (member->get_ref<const std::string&>() != wanted) {
-        return "has the " + std::string(name) + " " + JsonReader::Shown(*member) + ", not " + Quoted(wanted);
+        return "has the " + std::string(name) + " " + Shown(*member) + ", not " + Quoted(wanted);
     }
     return {};
 }
@@ -82,7 +98,7 @@ std::string RowsFault(const Value& answer, const std::string& prefix) {
         if (!id || !id->is_string()) return where + "has no \"id\" string";
         const std::string& name = id->get_ref<const std::string&>();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
-            return where + "is outside the range asked for (" + JsonReader::Shown(*id) + ")";
+            return where + "is outside the range asked for (" + Shown(*id) + ")";
         }
         const Value* doc = Member(row, "doc");
         if (!doc || !doc->is_object()) return where + "holds no document";
@@ -157,7 +173,9 @@ CouchAnswer CheckCouchAnswer(const HttpResponse& response, const CouchExpected& 
     const JsonReader::Result read = JsonReader::Parse(response.body, body);
     const std::string theAnswer = "the server's answer (" + std::to_string(status) + ") ";
     if (!read.ok()) {
-        answer.fault = theAnswer + read.error;
+        answer.fault = theAnswer + (read.fault == JsonReader::Fault::TooBig
+                                        ? read.error
+                                        : "is not valid JSON (it begins " + Quoted(response.body.substr(0, 40)) + ")");
         return answer;
     }
     if (!body.is_object()) {
