@@ -242,3 +242,59 @@ TEST(CouchAnswers, EachBadAnswerToACheckASignInOrAReadFailsItNamingTheRequestAnd
         EXPECT_EQ(error.rfind("[Kelvane] ", 0), 0u) << error;
     }
 }
+
+// The setup reads the server's answers through the same check: a step whose answer is not what it
+// asked for fails the setup there, with the step and the fault named, and the steps after it are not run.
+TEST(CouchAnswers, TheSetupStopsAtTheFirstStepWhoseAnswerIsNotWhatItAskedFor) {
+    auto exactly = [](const std::string& method, const std::string& target) {
+        return [method, target](const ScriptedHttpServer::Request& request) {
+            return request.method == method && request.target == target;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(const ScriptedHttpServer::Request&)> odd;
+        Canned reply;
+        std::size_t done;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"the database made, in a proxy's words",
+         exactly("PUT", "/earflip"),
+         {201, "text/html", "<html></html>", {}},
+         0,
+         "cannot make the database {database}: the server answered 201 with the content type \"text/html\", not "
+         "application/json"},
+        {"a proxy's login page",
+         exactly("PUT", "/earflip"),
+         {401, "text/html", "<html>Log in</html>", {}},
+         0,
+         "cannot make the database {database}: the server answered 401 with the content type \"text/html\", not "
+         "application/json"},
+        {"an administrator refused", exactly("PUT", "/earflip"), Json(401, R"({"error":"unauthorized"})"), 0,
+         "the server does not take admin as its administrator: the server answered 401 (unauthorized)"},
+        {"the database there already, in other words", exactly("PUT", "/earflip"), Json(412, R"({"error":"exists"})"),
+         0,
+         R"(cannot make the database {database}: the server's answer (412) has the error "exists", not "file_exists")"},
+        {"the database opened without ok", exactly("PUT", "/earflip/_security"), Json(200, R"({"ok":false})"), 1,
+         R"(cannot open the database to the server's users: the server's answer (200) has no "ok": true)"},
+        {"a design document without a revision", exactly("GET", "/earflip/_design%2Fearflip"),
+         Json(200, R"({"_id":"_design/earflip"})"), 2,
+         R"(cannot read the design document _design/earflip: the server's answer (200) has no "_rev")"},
+        {"another document installed", exactly("PUT", "/earflip/_design%2Fearflip"),
+         Json(201, R"({"ok":true,"id":"_design/other","rev":"1-c"})"), 2,
+         R"(cannot install the design document _design/earflip: the server's answer (201) has the id "_design/other", not "_design/earflip")"},
+        {"every answer as the server gives it", exactly("-", "-"), {}, 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OddServer fake(c.odd, c.reply);
+        ASSERT_TRUE(fake.server.ok());
+        std::vector<std::string> done;
+        std::string error;
+        EXPECT_EQ(cloud::CouchSetup::Run(fake.databaseUrl(), "admin", "not-a-secret", done, error), c.error.empty());
+        EXPECT_EQ(done.size(), c.done);
+        EXPECT_EQ(error, Replaced(c.error, "{database}", fake.databaseUrl()));
+        EXPECT_EQ(error.find("not-a-secret"), std::string::npos);
+    }
+}
