@@ -39,6 +39,9 @@ namespace engine::cloud::detail {
 /// it; a server that answers 409 (another writer came first) makes it a Conflict. A plain write that
 /// meets a conflict fetches the current revision and writes again, a bounded number of times.
 ///
+/// Every answer passes CheckCouchAnswer before anything here acts on it (its clock and cookie too): an
+/// answer that is not what its request takes fails the call with the fault named, never counts as done.
+///
 /// Every call blocks on the network (the cloud's worker thread) and ends within the HttpClient's
 /// timeouts; nothing is retried or queued beyond that.
 class CouchBackend final : public Backend {
