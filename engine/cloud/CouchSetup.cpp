@@ -91,7 +91,7 @@ bool CouchSetup::Run(const std::string& databaseUrl, const std::string& admin, c
     }
     if (made.Refused(kUnauthorized.status) || made.Refused(kForbidden.status)) {
         error = "the server does not take " + admin + " as its administrator: the server answered " +
-                std::to_string(made.status) + " (" + made.body["error"].get<std::string>() + ")";
+                std::to_string(made.status) + " (" + detail::CouchReason(made.body) + ")";
         return false;
     }
     done.push_back(made.Refused(kExists.status) ? "the database " + url + " is there already"

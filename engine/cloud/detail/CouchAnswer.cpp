@@ -38,16 +38,10 @@ bool IsJsonType(std::string_view type) {
     return true;
 }
 
-// The server's own words about a refusal ("forbidden: users/... is not yours"), from a CouchDB error body.
 std::string ServerReason(const std::string& body) {
     Value answer;
-    if (!JsonReader::Parse(body, answer).ok() || !answer.is_object()) return {};
-    std::string reason;
-    if (answer.contains("error") && answer["error"].is_string()) reason = answer["error"].get<std::string>();
-    if (answer.contains("reason") && answer["reason"].is_string()) {
-        reason += (reason.empty() ? "" : ": ") + answer["reason"].get<std::string>();
-    }
-    return JsonReader::Shorten(reason);
+    if (!JsonReader::Parse(body, answer).ok()) return {};
+    return CouchReason(answer);
 }
 
 const Value* Member(const Value& object, std::string_view name) {
@@ -138,6 +132,16 @@ bool IsSuccess(CouchReply reply, long status) {
 }
 
 }  // namespace
+
+std::string CouchReason(const Value& body) {
+    if (!body.is_object()) return {};
+    std::string reason;
+    if (body.contains("error") && body["error"].is_string()) reason = body["error"].get<std::string>();
+    if (body.contains("reason") && body["reason"].is_string()) {
+        reason += (reason.empty() ? "" : ": ") + body["reason"].get<std::string>();
+    }
+    return JsonReader::Shorten(reason);
+}
 
 CouchAnswer CheckCouchAnswer(const HttpResponse& response, const CouchExpected& expected, std::string_view server) {
     CouchAnswer answer;

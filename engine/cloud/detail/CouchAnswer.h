@@ -69,6 +69,10 @@ struct CouchAnswer {
     bool Refused(long refusal) const { return ok() && status == refusal; }
 };
 
+/// The server's own words in a CouchDB error body ("forbidden: users/... is not yours"), shortened;
+/// empty when it has none.
+std::string CouchReason(const Value& body);
+
 /// The one check every answer from a CouchDB-protocol server passes before anything acts on it: the
 /// game's cloud and the setup tool both read answers only through it. `server` names the server in
 /// the fault when no answer came ("no answer from <server> (...)"); it may be empty.

@@ -271,8 +271,10 @@ TEST(CouchAnswers, TheSetupStopsAtTheFirstStepWhoseAnswerIsNotWhatItAskedFor) {
          0,
          "cannot make the database {database}: the server answered 401 with the content type \"text/html\", not "
          "application/json"},
-        {"an administrator refused", exactly("PUT", "/earflip"), Json(401, R"({"error":"unauthorized"})"), 0,
-         "the server does not take admin as its administrator: the server answered 401 (unauthorized)"},
+        {"an administrator refused", exactly("PUT", "/earflip"),
+         Json(401, R"({"error":"unauthorized","reason":"Wrong password."})"), 0,
+         "the server does not take admin as its administrator: the server answered 401 (unauthorized: Wrong "
+         "password.)"},
         {"the database there already, in other words", exactly("PUT", "/earflip"), Json(412, R"({"error":"exists"})"),
          0,
          R"(cannot make the database {database}: the server's answer (412) has the error "exists", not "file_exists")"},
