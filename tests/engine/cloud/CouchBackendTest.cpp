@@ -356,7 +356,12 @@ TEST(CouchCloud, FourClientsCountingOnOneCounterAtOnceEndWithTheExactCount) {
         uid = first.uid;
     }
     constexpr int kClients = 4;
-    constexpr int kEach = 10;
+    // Each conflict a transaction meets is a write of another client that landed between its read and its
+    // write, so a transaction meets at most (kClients - 1) * kEach of them. With fewer than its tries no
+    // schedule, however slow one worker runs under load, can make a transaction give up; with 10 each
+    // (30 > 25) a starved worker could, and the count came out short.
+    constexpr int kEach = (cloud::DatabaseReference::kMaxTransactionTries - 1) / (kClients - 1);
+    static_assert(kEach >= 8 && (kClients - 1) * kEach < cloud::DatabaseReference::kMaxTransactionTries);
     std::vector<std::unique_ptr<cloud::Kelvane>> clients;
     for (int i = 0; i < kClients; ++i) {
         clients.push_back(
@@ -377,14 +382,14 @@ TEST(CouchCloud, FourClientsCountingOnOneCounterAtOnceEndWithTheExactCount) {
         }
     }
     cloud::Kelvane::SetCurrent(nullptr);
-    for (auto& client : clients) client->WaitForIdle();
+    for (auto& client : clients) ASSERT_TRUE(client->WaitForIdle(std::chrono::seconds(120)));
     int succeeded = 0;
     for (const auto& task : counts) {
         EXPECT_TRUE(testsupport::Succeeds(task));
         succeeded += task.IsCompletedSuccessfully();
     }
     EXPECT_EQ(succeeded, kClients * kEach);
-    EXPECT_EQ(Document(server, "users/" + uid + "/loginCount").body["value"], 40);
+    EXPECT_EQ(Document(server, "users/" + uid + "/loginCount").body["value"], kClients * kEach);
 }
 
 TEST(CouchCloud, AStoppedServerFailsEachCallWithAnErrorAndTheServerClockComesFromItsAnswers) {
