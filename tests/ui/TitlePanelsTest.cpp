@@ -1,0 +1,233 @@
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
+#include "engine/testing/World.h"
+#include "engine/ui/Text.h"
+
+#include "game/score/HighScoreManager.h"
+#include "game/score/HighScorePopup.h"
+#include "storage/AESHelper.h"
+#include "ui/CreditsPage.h"
+#include "ui/HowToPlayPager.h"
+#include "ui/RecordsPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/common/FileText.h"
+#include "tests/common/SceneSearch.h"
+#include "tests/common/TempFolder.h"
+#include "tests/e2e/ScriptedPlayer.h"
+#include "tests/e2e/StartUpFixture.h"
+
+using engine::GameObject;
+using engine::LogLevel;
+using game::Difficulty;
+using game::HighScorePopup;
+
+namespace {
+
+const std::filesystem::path kRepository = std::filesystem::path(EARFLIP_TEST_DIR).parent_path();
+
+/// The shipped title, reached from the start-up scene, so the high-score manager of the run is there.
+class TitlePanels : public testsupport::StartUpFixture {
+protected:
+    TitlePanels() : StartUpFixture("title-panels") {}
+    void SetUp() override {
+        StartUpFixture::SetUp();
+        ASSERT_TRUE(WaitForScene("Title", 5.0f)) << world.LogText();
+        world.Step();
+        tables = game::HighScoreManager::Instance().Get();
+        ASSERT_TRUE(tables);
+    }
+    void Click(const char* name) {
+        GameObject* button = GameObject::Find(name);
+        ASSERT_TRUE(button) << name << " is not shown";
+        testsupport::ClickButton(world, *button);
+    }
+    void PressEscape() {
+        engine::Input::Current().PressKey(engine::KeyCode::Escape);
+        world.Step();
+        engine::Input::Current().ReleaseKey(engine::KeyCode::Escape);
+        world.Step();
+    }
+    static bool Shown(const char* name) { return GameObject::Find(name) != nullptr; }
+    static engine::Text& Row(const std::string& name) {
+        GameObject* object = testsupport::FindEvenInactive(name);
+        EXPECT_TRUE(object) << name;
+        return *object->GetComponent<engine::Text>();
+    }
+
+    game::HighScoreManager* tables = nullptr;
+};
+
+struct RecordsCase {
+    const char* name;
+    int normalCount;  // scores 100, 200, ... entered into Normal
+    int easyCount;    // scores 10, 20, ... entered into Easy
+    int lastDifficulty;
+    int lastRank;
+    int highlightedNormal;  // -1: none
+    int highlightedEasy;
+};
+
+}  // namespace
+
+// The panel shows every row each table keeps, best first with its date, and marks the last result's row
+// in its own table only; a table with fewer rows, or none, shows the empty row text.
+TEST_F(TitlePanels, RecordsShowBothStoredTablesAndMarkTheLastResult) {
+    const RecordsCase cases[] = {
+        {"both empty", 0, 0, 1, -1, -1, -1},
+        {"last win third in Normal", 12, 4, 1, 2, 2, -1},
+        {"last win first in Easy", 3, 10, 0, 0, -1, 0},
+        {"last win tenth in Easy", 0, 10, 0, 9, -1, 9},
+        {"last win out of the table", 12, 4, 1, -1, -1, -1},
+        {"rank past the rows the table has", 0, 2, 0, 2, -1, -1},
+    };
+    const game::RecordsPanel* panel = testsupport::FindEvenInactive("Records")->GetComponent<game::RecordsPanel>();
+    ASSERT_TRUE(panel);
+    for (const RecordsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables->ClearAllHighScores();
+        for (int i = 1; i <= c.normalCount; ++i) tables->RecordScore(100 * i, Difficulty::Normal);
+        for (int i = 1; i <= c.easyCount; ++i) tables->RecordScore(10 * i, Difficulty::Easy);
+        game::AESHelper::SetEncryptedInt("lastDifficulty", c.lastDifficulty);
+        game::AESHelper::SetEncryptedInt("lastRank", c.lastRank);
+
+        Click("RecordsButton");
+        ASSERT_TRUE(Shown("Records"));
+        struct Table {
+            const char* key;
+            Difficulty difficulty;
+            int count;
+            int unit;
+            int highlighted;
+        };
+        for (const Table table : {Table{"Normal", Difficulty::Normal, c.normalCount, 100, c.highlightedNormal},
+                                  Table{"Easy", Difficulty::Easy, c.easyCount, 10, c.highlightedEasy}}) {
+            const auto stored = tables->GetHighScores(table.difficulty);
+            ASSERT_EQ(stored.size(), static_cast<std::size_t>(std::min(table.count, 10)));
+            for (int row = 0; row < 10; ++row) {
+                SCOPED_TRACE(std::string(table.key) + " row " + std::to_string(row));
+                const engine::Text& score = Row(std::string(table.key) + "Score" + std::to_string(row));
+                const engine::Text& date = Row(std::string(table.key) + "Date" + std::to_string(row));
+                if (row < table.count) {
+                    EXPECT_EQ(score.text,
+                              HighScorePopup::FormatScoreWithLeadingZeros(table.unit * (table.count - row)));
+                    EXPECT_EQ(date.text, HighScorePopup::DateForRow(stored[static_cast<std::size_t>(row)]->date));
+                    EXPECT_EQ(date.text.size(), 16u) << "yyyy/MM/dd HH:mm";
+                } else {
+                    EXPECT_EQ(score.text, HighScorePopup::EMPTY_ROW);
+                    EXPECT_EQ(date.text, "");
+                }
+                const engine::Color expected = row == table.highlighted ? panel->highlightColor : panel->normalColor;
+                EXPECT_EQ(score.color(), expected);
+                EXPECT_EQ(date.color(), expected);
+            }
+        }
+        Click("RecordsClose");
+        EXPECT_FALSE(Shown("Records")) << "the × closes the panel";
+    }
+    EXPECT_FALSE(world.HasLog(LogLevel::Error, "")) << world.LogText();
+}
+
+// Escape closes the overlay opened last, one per press, and opens the quit dialog only once none is open.
+TEST_F(TitlePanels, EscapeClosesTheOverlaysFirstAndThenOpensTheQuitDialog) {
+    struct Case {
+        std::vector<const char*> buttons;   // opened in this order
+        std::vector<const char*> overlays;  // the objects they show, in the order Escape closes them
+    };
+    const Case cases[] = {
+        {{"HowToPlayButton"}, {"HowToPlay"}},
+        {{"RecordsButton"}, {"Records"}},
+        {{"CreditsButton"}, {"Credits"}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons.empty() ? "nothing open" : c.buttons.front());
+        for (const char* button : c.buttons) Click(button);
+        for (const char* overlay : c.overlays) {
+            ASSERT_TRUE(Shown(overlay)) << overlay;
+            PressEscape();
+            EXPECT_FALSE(Shown(overlay)) << overlay << " is closed by Escape";
+            EXPECT_FALSE(Shown("QuitDialogPanel")) << "and the dialog does not open with it";
+        }
+        PressEscape();
+        EXPECT_TRUE(Shown("QuitDialogPanel"));
+        Click("NoButton");
+        ASSERT_FALSE(Shown("QuitDialogPanel"));
+    }
+    // Opened over each other (a scene may call them), the last one opened goes first.
+    testsupport::FindEvenInactive("Records")->GetComponent<game::RecordsPanel>()->Open();
+    testsupport::FindEvenInactive("Credits")->GetComponent<game::CreditsPage>()->Open();
+    testsupport::FindEvenInactive("HowToPlay")->GetComponent<game::HowToPlayPager>()->Open();
+    world.Step();
+    for (const char* overlay : {"HowToPlay", "Credits", "Records"}) {
+        PressEscape();
+        EXPECT_FALSE(Shown(overlay)) << overlay;
+    }
+    EXPECT_FALSE(Shown("QuitDialogPanel"));
+    EXPECT_EQ(world.CountLogs(LogLevel::Info, "[QuitGameManager] Escape closed the records panel."), 2);
+    EXPECT_EQ(world.CountLogs(LogLevel::Info, "[QuitGameManager] Escape closed the credits page."), 2);
+    EXPECT_EQ(world.CountLogs(LogLevel::Info, "[QuitGameManager] Escape closed the how-to-play pager."), 2);
+}
+
+// The page shows the shipped text, which is the packages' credits file itself.
+TEST_F(TitlePanels, CreditsPageShowsTheCreditsDocument) {
+    const std::string doc = testsupport::ReadFile(kRepository / "docs" / "CREDITS.md");
+    ASSERT_FALSE(doc.empty());
+    EXPECT_EQ(testsupport::ReadFile(kRepository / "assets" / "Resources" / "Credits.txt"), doc)
+        << "assets/Resources/Credits.txt is a copy of docs/CREDITS.md: copy it again after a change";
+    for (const char* shipped : {"Noto Sans CJK", "SDL2:", "SDL2_image", "SDL2_ttf", "FreeType", "HarfBuzz", "libpng",
+                                "Box2D", "OpenSSL", "nlohmann/json", "libcurl"})
+        EXPECT_NE(doc.find(shipped), std::string::npos) << shipped;
+    Click("CreditsButton");
+    ASSERT_TRUE(Shown("Credits"));
+    EXPECT_EQ(GameObject::Find("Body")->GetComponent<engine::Text>()->text, game::CreditsPage::ShownText(doc));
+    Click("CreditsClose");
+    EXPECT_FALSE(Shown("Credits"));
+}
+
+TEST(CreditsPageText, TakesTheHeadingMarksOffAndKeepsEveryLine) {
+    struct Case {
+        const char* source;
+        const char* shown;
+    };
+    for (const Case c :
+         {Case{"# Title\n- item\n\n## Sub\n", "Title\n- item\n\nSub"}, Case{"#Tight\r\nline\r\n", "Tight\nline"},
+          Case{"  # not a heading", "  # not a heading"}, Case{"", ""}, Case{"a\n\n\n", "a"}}) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(game::CreditsPage::ShownText(c.source), c.shown);
+    }
+}
+
+// A credits text past the page's limit, or none, leaves the page empty with an error line.
+TEST(CreditsPageText, RefusesAMissingOrOversizedText) {
+    struct Case {
+        std::size_t bytes;  // 0: no file
+        bool shown;
+    };
+    for (const Case c :
+         {Case{game::CreditsPage::kMaxBytes, true}, Case{game::CreditsPage::kMaxBytes + 1, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.bytes);
+        testsupport::TempFolder assets("credits-assets");
+        std::filesystem::create_directories(assets / "Resources");
+        if (c.bytes > 0) testsupport::WriteFile(assets / "Resources" / "Credits.txt", std::string(c.bytes, 'x'));
+        engine::testing::World world({.assetRoot = assets.path()});
+        ASSERT_TRUE(world.LoadSceneText(R"({"objects": [
+            {"id": "page", "name": "Credits", "components": [
+                {"type": "RectTransform"},
+                {"type": "CreditsPage", "bodyText": {"ref": "body", "component": "Text"}}]},
+            {"id": "body", "name": "Body", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "before"}]}]})"))
+            << world.LogText();
+        world.Step();
+        engine::FindObjectOfType<game::CreditsPage>()->Open();
+        const std::string& text = GameObject::Find("Body")->GetComponent<engine::Text>()->text;
+        EXPECT_EQ(text, c.shown ? std::string(c.bytes, 'x') : "before");
+        EXPECT_EQ(world.HasLog(LogLevel::Error, "[CreditsPage]"), !c.shown) << world.LogText();
+    }
+}
