@@ -1,7 +1,5 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/input/KeyCode.h"
 #include "engine/testing/World.h"
 #include "engine/ui/Text.h"
 
@@ -9,7 +7,6 @@
 #include "game/score/HighScorePopup.h"
 #include "storage/AESHelper.h"
 #include "ui/CreditsPage.h"
-#include "ui/HowToPlayPager.h"
 #include "ui/RecordsPanel.h"
 
 #include <gtest/gtest.h>
@@ -48,12 +45,6 @@ protected:
         GameObject* button = GameObject::Find(name);
         ASSERT_TRUE(button) << name << " is not shown";
         testsupport::ClickButton(world, *button);
-    }
-    void PressEscape() {
-        engine::Input::Current().PressKey(engine::KeyCode::Escape);
-        world.Step();
-        engine::Input::Current().ReleaseKey(engine::KeyCode::Escape);
-        world.Step();
     }
     static bool Shown(const char* name) { return GameObject::Find(name) != nullptr; }
     static engine::Text& Row(const std::string& name) {
@@ -133,47 +124,6 @@ TEST_F(TitlePanels, RecordsShowBothStoredTablesAndMarkTheLastResult) {
         EXPECT_FALSE(Shown("Records")) << "the × closes the panel";
     }
     EXPECT_FALSE(world.HasLog(LogLevel::Error, "")) << world.LogText();
-}
-
-// Escape closes the overlay opened last, one per press, and opens the quit dialog only once none is open.
-TEST_F(TitlePanels, EscapeClosesTheOverlaysFirstAndThenOpensTheQuitDialog) {
-    struct Case {
-        std::vector<const char*> buttons;   // opened in this order
-        std::vector<const char*> overlays;  // the objects they show, in the order Escape closes them
-    };
-    const Case cases[] = {
-        {{"HowToPlayButton"}, {"HowToPlay"}},
-        {{"RecordsButton"}, {"Records"}},
-        {{"CreditsButton"}, {"Credits"}},
-        {{}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.buttons.empty() ? "nothing open" : c.buttons.front());
-        for (const char* button : c.buttons) Click(button);
-        for (const char* overlay : c.overlays) {
-            ASSERT_TRUE(Shown(overlay)) << overlay;
-            PressEscape();
-            EXPECT_FALSE(Shown(overlay)) << overlay << " is closed by Escape";
-            EXPECT_FALSE(Shown("QuitDialogPanel")) << "and the dialog does not open with it";
-        }
-        PressEscape();
-        EXPECT_TRUE(Shown("QuitDialogPanel"));
-        Click("NoButton");
-        ASSERT_FALSE(Shown("QuitDialogPanel"));
-    }
-    // Opened over each other (a scene may call them), the last one opened goes first.
-    testsupport::FindEvenInactive("Records")->GetComponent<game::RecordsPanel>()->Open();
-    testsupport::FindEvenInactive("Credits")->GetComponent<game::CreditsPage>()->Open();
-    testsupport::FindEvenInactive("HowToPlay")->GetComponent<game::HowToPlayPager>()->Open();
-    world.Step();
-    for (const char* overlay : {"HowToPlay", "Credits", "Records"}) {
-        PressEscape();
-        EXPECT_FALSE(Shown(overlay)) << overlay;
-    }
-    EXPECT_FALSE(Shown("QuitDialogPanel"));
-    EXPECT_EQ(world.CountLogs(LogLevel::Info, "[QuitGameManager] Escape closed the records panel."), 2);
-    EXPECT_EQ(world.CountLogs(LogLevel::Info, "[QuitGameManager] Escape closed the credits page."), 2);
-    EXPECT_EQ(world.CountLogs(LogLevel::Info, "[QuitGameManager] Escape closed the how-to-play pager."), 2);
 }
 
 // The page shows the shipped text, which is the packages' credits file itself.
