@@ -7,6 +7,8 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Text.h"
 
+#include "effects/WipeIn.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -17,6 +19,7 @@ ENGINE_COMPONENT(CreditsPage)
 void CreditsPage::Describe(engine::Fields<CreditsPage>& fields) {
     fields.Setting("bodyText", &CreditsPage::bodyText)
         .Setting("resourceName", &CreditsPage::resourceName)
+        .Setting("entrance", &CreditsPage::entrance)
         .Call("Open", &CreditsPage::Open)
         .Call("Close", &CreditsPage::Close);
 }
@@ -56,6 +59,7 @@ void CreditsPage::Open() {
     }
     transform().SetAsLastSibling();
     gameObject().SetActive(true);
+    if (WipeIn* wipe = entrance.Get()) wipe->SlideInAgain();
 }
 
 void CreditsPage::Close() { gameObject().SetActive(false); }

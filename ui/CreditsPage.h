@@ -13,6 +13,7 @@ class Text;
 
 namespace game {
 
+class WipeIn;
 /// The title's credits page: the text resource `resourceName` (Resources/Credits.txt, the same text as
 /// docs/CREDITS.md), shown in `bodyText` with its markup taken off (a heading's "# "). The page's object
 /// is the overlay: `Open` fills the text the first time and activates it in front of everything else on
@@ -25,6 +26,8 @@ public:
 
     engine::Ref<engine::Text> bodyText;
     std::string resourceName = "Credits";
+    /// Slides the page's card in each time it opens; optional.
+    engine::Ref<WipeIn> entrance;
 
     /// The text as the page shows it: each line as written, a heading's leading "#"s and the space after
     /// them removed, the blank line at the end dropped.

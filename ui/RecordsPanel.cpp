@@ -6,6 +6,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Text.h"
 
+#include "effects/WipeIn.h"
 #include "game/score/HighScoreManager.h"
 #include "game/score/HighScorePopup.h"
 #include "storage/AESHelper.h"
@@ -21,6 +22,7 @@ void RecordsPanel::Describe(engine::Fields<RecordsPanel>& fields) {
         .Setting("easyDateTexts", &RecordsPanel::easyDateTexts)
         .Setting("normalColor", &RecordsPanel::normalColor)
         .Setting("highlightColor", &RecordsPanel::highlightColor)
+        .Setting("entrance", &RecordsPanel::entrance)
         .Call("Open", &RecordsPanel::Open)
         .Call("Close", &RecordsPanel::Close);
 }
@@ -34,6 +36,7 @@ void RecordsPanel::Open() {
     // In front of everything else on its canvas (the quit button too), for the eye and the pointer.
     transform().SetAsLastSibling();
     gameObject().SetActive(true);
+    if (WipeIn* wipe = entrance.Get()) wipe->SlideInAgain();
 }
 
 void RecordsPanel::Close() { gameObject().SetActive(false); }

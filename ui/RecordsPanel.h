@@ -12,6 +12,7 @@ class Text;
 
 namespace game {
 
+class WipeIn;
 enum class Difficulty;
 
 /// The title's records panel: both high-score tables as the high-score manager keeps them, one label
@@ -25,6 +26,8 @@ public:
     std::vector<engine::Ref<engine::Text>> normalDateTexts;
     std::vector<engine::Ref<engine::Text>> easyScoreTexts;
     std::vector<engine::Ref<engine::Text>> easyDateTexts;
+    /// Slides the panel's card in each time it opens; optional.
+    engine::Ref<WipeIn> entrance;
     engine::Color normalColor{58.0f / 255.0f, 46.0f / 255.0f, 57.0f / 255.0f, 1.0f};
     engine::Color highlightColor{224.0f / 255.0f, 69.0f / 255.0f, 123.0f / 255.0f, 1.0f};
 

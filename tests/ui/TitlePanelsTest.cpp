@@ -1,6 +1,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/testing/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 #include "game/score/HighScoreManager.h"
@@ -46,6 +48,15 @@ protected:
         ASSERT_TRUE(button) << name << " is not shown";
         testsupport::ClickButton(world, *button);
     }
+    /// Opens an overlay with its title button and waits until its card has slid into place.
+    void Open(const char* button, const char* card) {
+        Click(button);
+        GameObject* object = GameObject::Find(card);
+        ASSERT_TRUE(object) << card << " is not shown";
+        engine::RectTransform* rect = object->GetComponent<engine::RectTransform>();
+        for (int frame = 0; frame < 120 && rect->anchoredPosition().x != 0.0f; ++frame) world.Step();
+        ASSERT_EQ(rect->anchoredPosition().x, 0.0f) << card << " slides into place";
+    }
     static bool Shown(const char* name) { return GameObject::Find(name) != nullptr; }
     static engine::Text& Row(const std::string& name) {
         GameObject* object = testsupport::FindEvenInactive(name);
@@ -89,7 +100,7 @@ TEST_F(TitlePanels, RecordsShowBothStoredTablesAndMarkTheLastResult) {
         game::AESHelper::SetEncryptedInt("lastDifficulty", c.lastDifficulty);
         game::AESHelper::SetEncryptedInt("lastRank", c.lastRank);
 
-        Click("RecordsButton");
+        Open("RecordsButton", "RecordsCard");
         ASSERT_TRUE(Shown("Records"));
         struct Table {
             const char* key;
@@ -135,11 +146,48 @@ TEST_F(TitlePanels, CreditsPageShowsTheCreditsDocument) {
     for (const char* shipped : {"Noto Sans CJK", "SDL2:", "SDL2_image", "SDL2_ttf", "FreeType", "HarfBuzz", "libpng",
                                 "Box2D", "OpenSSL", "nlohmann/json", "libcurl"})
         EXPECT_NE(doc.find(shipped), std::string::npos) << shipped;
-    Click("CreditsButton");
+    Open("CreditsButton", "CreditsCard");
     ASSERT_TRUE(Shown("Credits"));
     EXPECT_EQ(GameObject::Find("Body")->GetComponent<engine::Text>()->text, game::CreditsPage::ShownText(doc));
     Click("CreditsClose");
     EXPECT_FALSE(Shown("Credits"));
+}
+
+// Each opening slides the card in from beyond the right edge to its place, also one that comes after the
+// last slide was cut short by a close.
+TEST_F(TitlePanels, EachOpeningSlidesTheCardInFromBeyondTheRightEdge) {
+    struct Case {
+        const char* button;
+        const char* overlay;
+        const char* card;
+        const char* close;
+    };
+    for (const Case c : {Case{"RecordsButton", "Records", "RecordsCard", "RecordsClose"},
+                         Case{"CreditsButton", "Credits", "CreditsCard", "CreditsClose"}}) {
+        SCOPED_TRACE(c.overlay);
+        GameObject* overlay = testsupport::FindEvenInactive(c.overlay);
+        for (const bool cutShort : {true, false}) {
+            Click(c.button);
+            GameObject* shown = GameObject::Find(c.card);
+            ASSERT_TRUE(shown);
+            engine::RectTransform* card = shown->GetComponent<engine::RectTransform>();
+            // The card's left half (480 units) is still right of the canvas's right edge (540 units).
+            EXPECT_GT(card->anchoredPosition().x - 480.0f, 540.0f) << "starts beyond the right edge";
+            if (cutShort) {
+                world.Step();
+                EXPECT_GT(card->anchoredPosition().x, 0.0f) << "still sliding";
+                GameObject::Find(c.close)->GetComponent<engine::Button>()->OnPointerClick();
+                world.Step();
+                EXPECT_FALSE(overlay->activeSelf());
+                continue;
+            }
+            for (int frame = 0; frame < 120 && card->anchoredPosition().x != 0.0f; ++frame) world.Step();
+            EXPECT_EQ(card->anchoredPosition().x, 0.0f);
+            EXPECT_EQ(card->anchoredPosition().y, 0.0f);
+            Click(c.close);
+            EXPECT_FALSE(overlay->activeSelf()) << "the × in place takes the click";
+        }
+    }
 }
 
 TEST(CreditsPageText, TakesTheHeadingMarksOffAndKeepsEveryLine) {
