@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -26,6 +27,10 @@ namespace fs = std::filesystem;
 constexpr int kFileVersion = 1;
 constexpr std::string_view kFileName = "keepbox.json";
 
+// Revisions are handed out from one count for all stores, so a store made where another was never
+// shows a revision a reader already saw.
+std::atomic<std::uint64_t> lastRevision{0};
+
 Keepbox*& Installed() {
     static Keepbox* installed = nullptr;
     return installed;
@@ -40,11 +45,12 @@ std::string Quoted(std::string_view key) {
 
 }  // namespace
 
-Keepbox::Keepbox() = default;
+Keepbox::Keepbox() { Changed(); }
 
 Keepbox::Keepbox(std::filesystem::path folder) : dataDir(std::move(folder)), filePath(dataDir / kFileName) {
     RemoveAbandonedTemporaries(filePath);
     Load();
+    Changed();
 }
 
 Keepbox::~Keepbox() {
@@ -59,7 +65,10 @@ Keepbox& Keepbox::Current() {
 
 void Keepbox::SetCurrent(Keepbox* keepbox) { Installed() = keepbox; }
 
+void Keepbox::Changed() { revision = lastRevision.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 void Keepbox::Set(std::string_view key, Value value) {
+    Changed();
     auto found = entries.find(key);
     if (found != entries.end()) {
         found->second.value = std::move(value);
@@ -69,6 +78,7 @@ void Keepbox::Set(std::string_view key, Value value) {
 }
 
 const Keepbox::Value* Keepbox::Find(std::string_view key) const {
+    ++readCount;
     auto found = entries.find(key);
     return found == entries.end() ? nullptr : &found->second.value;
 }
@@ -113,6 +123,7 @@ std::optional<Keepbox::EntryType> Keepbox::TypeOf(std::string_view key) const {
 }
 
 std::vector<std::string> Keepbox::Keys() const {
+    ++readCount;
     std::vector<std::pair<std::uint64_t, const std::string*>> ordered;
     ordered.reserve(entries.size());
     for (const auto& [key, entry] : entries) ordered.emplace_back(entry.order, &key);
@@ -125,10 +136,15 @@ std::vector<std::string> Keepbox::Keys() const {
 
 void Keepbox::DeleteKey(std::string_view key) {
     auto found = entries.find(key);
-    if (found != entries.end()) entries.erase(found);
+    if (found == entries.end()) return;
+    entries.erase(found);
+    Changed();
 }
 
-void Keepbox::DeleteAll() { entries.clear(); }
+void Keepbox::DeleteAll() {
+    entries.clear();
+    Changed();
+}
 
 void Keepbox::Load() {
     std::string text;
@@ -153,6 +169,7 @@ void Keepbox::Load() {
 }
 
 bool Keepbox::LoadReadOnly(const std::filesystem::path& file, std::string& fault, std::vector<LeftOut>& leftOut) {
+    Changed();
     entries.clear();
     nextOrder = 0;
     leftOut.clear();
