@@ -123,7 +123,6 @@ std::optional<Keepbox::EntryType> Keepbox::TypeOf(std::string_view key) const {
 }
 
 std::vector<std::string> Keepbox::Keys() const {
-    ++readCount;
     std::vector<std::pair<std::uint64_t, const std::string*>> ordered;
     ordered.reserve(entries.size());
     for (const auto& [key, entry] : entries) ordered.emplace_back(entry.order, &key);

@@ -126,8 +126,8 @@ public:
     /// revision it read it at needs to read again only when Current().Revision() is no longer that
     /// number, whichever store is installed by then. Save() does not move it.
     std::uint64_t Revision() const { return revision; }
-    /// How many times an entry was looked up (getters, HasKey(), TypeOf(), Keys()) since the store was
-    /// made; Save() does not count. For tests and benchmarks that check what a frame reads.
+    /// How many times an entry was looked up (getters, HasKey(), TypeOf()) since the store was made;
+    /// listing the keys and saving do not count. For tests and benchmarks that check what a frame reads.
     std::uint64_t ReadCount() const { return readCount; }
 
     /// The store game code uses: the one installed with SetCurrent(), else a process-wide in-memory
