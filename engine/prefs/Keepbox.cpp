@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 constexpr int kFileVersion = 1;
 constexpr std::string_view kFileName = "keepbox.json";
 
-// Revisions are handed out from one count for all stores, so a store made where another was never
-// shows a revision a reader already saw.
+// Revisions are handed out from one count for all stores: a store made where one that is gone lived
+// never shows a revision that a reader saw there.
 std::atomic<std::uint64_t> lastRevision{0};
 
 Keepbox*& Installed() {
