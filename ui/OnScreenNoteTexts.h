@@ -12,8 +12,8 @@ namespace game {
 std::string OnScreenNoteText(engine::OnScreenNote::Kind kind, int langID);
 
 /// Hands the engine a text source that answers in the stored language ("langID", asked each time a
-/// note is shown, ChosenLanguageIndex(); an unreadable value counts as language 0, the game's first). Called once by
-/// the executable before the engine starts.
+/// note is shown, ChosenLanguageIndex(); an unreadable value counts as language 0, the game's first).
+/// Called once by the executable before the engine starts.
 void InstallOnScreenNoteTexts();
 
 }  // namespace game
