@@ -13,8 +13,7 @@
 #include "engine/scene/Registry.h"
 
 #include "ads/AspectKeeper.h"
-#include "storage/AESHelper.h"
-#include "ui/detail/LanguageTexts.h"
+#include "ui/ChosenLanguage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,7 +215,7 @@ void MarquoManager::FollowGameViewport() {
 
 void MarquoManager::FollowLanguage() {
     if (adLabelList.empty()) return;
-    const int stored = AESHelper::GetEncryptedInt(detail::kLangIdKey, 0);
+    const int stored = ChosenLanguageIndex();
     if (labelShown_ && stored == labelLangId_) return;
     labelShown_ = true;
     labelLangId_ = stored;

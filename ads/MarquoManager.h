@@ -34,8 +34,8 @@ class AspectKeeper;
 /// a banner at `bannerPosition` likewise keeps to its edge of the screen.
 ///
 /// `adLabelList` gives the word our ads are marked with in each language, by language index, and
-/// follows the stored "langID" every frame like a localized label; an index it has no entry for gives
-/// the service's own word.
+/// follows the stored "langID" (ChosenLanguageIndex()) every frame like a localized label; an index it
+/// has no entry for gives the service's own word.
 ///
 /// The callback contract of `ShowInterstitialAd(onClosed)`: `onClosed` is called once per request on the
 /// main loop — before the call returns when the request is skipped by the frequency rule (every

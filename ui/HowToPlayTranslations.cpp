@@ -3,9 +3,8 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Text.h"
 
-#include "storage/AESHelper.h"
+#include "ui/ChosenLanguage.h"
 #include "ui/HowToPlayPager.h"
-#include "ui/detail/LanguageTexts.h"
 
 namespace game {
 
@@ -19,10 +18,10 @@ void HowToPlayTranslations::Describe(engine::Fields<HowToPlayTranslations>& fiel
     fields.Setting("pager", &HowToPlayTranslations::pager).Setting("languages", &HowToPlayTranslations::languages);
 }
 
-void HowToPlayTranslations::Start() { Apply(AESHelper::GetEncryptedInt(detail::kLangIdKey, 0)); }
+void HowToPlayTranslations::Start() { Apply(ChosenLanguageIndex()); }
 
 void HowToPlayTranslations::Update() {
-    const int stored = AESHelper::GetEncryptedInt(detail::kLangIdKey, 0);
+    const int stored = ChosenLanguageIndex();
     if (stored != applied_) Apply(stored);
 }
 

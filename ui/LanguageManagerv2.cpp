@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 
 #include "storage/AESHelper.h"
+#include "ui/ChosenLanguage.h"
 #include "ui/detail/LanguageTexts.h"
 
 namespace game {
@@ -32,7 +33,7 @@ void LanguageManagerv2::Start() {
         engine::Log::Warning(kEmptyListWarning);
         return;
     }
-    currentLanguageIndex = AESHelper::GetEncryptedInt(detail::kLangIdKey, 0);
+    currentLanguageIndex = ChosenLanguageIndex();
     RefreshText();
     engine::Log::Info("Current language: " + GetCurrentLanguageName());
 }

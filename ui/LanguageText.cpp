@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 
 #include "storage/AESHelper.h"
+#include "ui/ChosenLanguage.h"
 #include "ui/detail/LanguageTexts.h"
 
 namespace game {
@@ -18,13 +19,13 @@ void LanguageText::Describe(engine::Fields<LanguageText>& fields) {
 }
 
 void LanguageText::Awake() {
-    langID = AESHelper::GetEncryptedInt(detail::kLangIdKey, 0);
+    langID = ChosenLanguageIndex();
     lastCheckedLangID = langID;
     LoadText();
 }
 
 void LanguageText::Update() {
-    const int stored = AESHelper::GetEncryptedInt(detail::kLangIdKey, 0);
+    const int stored = ChosenLanguageIndex();
     if (stored == lastCheckedLangID) return;
     langID = stored;
     lastCheckedLangID = stored;

@@ -16,9 +16,10 @@ namespace game {
 /// that index (the order of `LanguageManagerv2`'s list), or with "Default Text" and a warning when the
 /// index has no entry here.
 ///
-/// It reads the stored "langID" (encrypted, 0 when absent) when it is created and on every frame, so a
-/// language switched anywhere reaches it on the next frame. The label is only written when the index
-/// changes, so an unchanged label is never laid out or rasterised again.
+/// It asks for the stored "langID" (encrypted, 0 when absent; ChosenLanguageIndex()) when it is created
+/// and on every frame, so a language switched anywhere reaches it on the next frame; the store itself is
+/// read only when it has changed. The label is only written when the index changes, so an unchanged label
+/// is never laid out or rasterised again.
 class LanguageText : public engine::Component {
 public:
     /// Run-time state: the index the label shows.

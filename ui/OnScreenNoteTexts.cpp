@@ -1,7 +1,6 @@
 #include "ui/OnScreenNoteTexts.h"
 
-#include "storage/AESHelper.h"
-#include "ui/detail/LanguageTexts.h"
+#include "ui/ChosenLanguage.h"
 
 #include <array>
 #include <exception>
@@ -38,10 +37,10 @@ std::string OnScreenNoteText(Kind kind, int langID) {
 void InstallOnScreenNoteTexts() {
     engine::OnScreenNote::SetTextSource([](Kind kind) {
         int langID = 0;
-        // Asked from the engine's own steps, outside any component's exception boundary: a stored value
-        // that cannot be read must not end the frame.
+        // Asked from the engine's own steps, outside any component's exception boundary: nothing may end
+        // the frame from here. (A stored value that is no int already counts as 0 there.)
         try {
-            langID = AESHelper::GetEncryptedInt(detail::kLangIdKey, 0);
+            langID = ChosenLanguageIndex();
         } catch (const std::exception&) {
             langID = 0;
         }

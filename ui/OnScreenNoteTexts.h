@@ -11,9 +11,9 @@ namespace game {
 /// answers an empty text, which the engine shows as its English default.
 std::string OnScreenNoteText(engine::OnScreenNote::Kind kind, int langID);
 
-/// Hands the engine a text source that answers in the stored language ("langID", read each time a
-/// note is shown; an unreadable value counts as language 0, the game's first). Called once by the
-/// executable before the engine starts.
+/// Hands the engine a text source that answers in the stored language ("langID", asked each time a
+/// note is shown, ChosenLanguageIndex(); an unreadable value counts as language 0, the game's first).
+/// Called once by the executable before the engine starts.
 void InstallOnScreenNoteTexts();
 
 }  // namespace game

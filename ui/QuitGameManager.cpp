@@ -16,7 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-#include "storage/AESHelper.h"
+#include "ui/ChosenLanguage.h"
 #include "ui/CreditsPage.h"
 #include "ui/HowToPlayPager.h"
 #include "ui/RecordsPanel.h"
@@ -138,12 +138,12 @@ void QuitGameManager::Awake() {
     }
     CreateQuitDialog();
     if (showQuitButton) CreateQuitButton();
-    ApplyLanguage(AESHelper::GetEncryptedInt(detail::kLangIdKey, 0));
+    ApplyLanguage(ChosenLanguageIndex());
 }
 
 void QuitGameManager::Update() {
     if (targetCanvas) {
-        const int stored = AESHelper::GetEncryptedInt(detail::kLangIdKey, 0);
+        const int stored = ChosenLanguageIndex();
         if (stored != appliedLangID_) ApplyLanguage(stored);
     }
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;

@@ -31,9 +31,9 @@ namespace game {
 /// closes the one opened last and opens nothing; with the dialog open it shows the dialog again (Escape never closes
 /// the dialog); otherwise it opens the dialog. Without a canvas nothing is built and Escape only logs a warning.
 ///
-/// Languages: the texts follow the stored language ("langID", read once a frame as every localized label
-/// does): language 0 shows the text fields, language n the n-th entry of `translations`; an index with no
-/// texts shows "Default Text" with a warning.
+/// Languages: the texts follow the stored language ("langID", asked once a frame as every localized
+/// label asks, ChosenLanguageIndex()): language 0 shows the text fields, language n the n-th entry of
+/// `translations`; an index with no texts shows "Default Text" with a warning.
 ///
 /// In a play (`pauseWhileOpen`) the game stands still while the dialog is open: the time scale is 0, so
 /// physics, sequences, tweens and the countdown wait, and every sound is held; No lets it go on from

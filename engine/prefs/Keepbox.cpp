@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -27,6 +28,10 @@ namespace fs = std::filesystem;
 constexpr int kFileVersion = 1;
 constexpr std::string_view kFileName = "keepbox.json";
 
+// Revisions are handed out from one count for all stores: a store made where one that is gone lived
+// never shows a revision that a reader saw there.
+std::atomic<std::uint64_t> lastRevision{0};
+
 Keepbox*& Installed() {
     static Keepbox* installed = nullptr;
     return installed;
@@ -36,11 +41,12 @@ std::string ErrnoText(int error) { return ReadErrorText(error); }
 
 }  // namespace
 
-Keepbox::Keepbox() = default;
+Keepbox::Keepbox() { Changed(); }
 
 Keepbox::Keepbox(std::filesystem::path folder) : dataDir(std::move(folder)), filePath(dataDir / kFileName) {
     RemoveAbandonedTemporaries(filePath);
     Load();
+    Changed();
 }
 
 Keepbox::~Keepbox() {
@@ -55,7 +61,10 @@ Keepbox& Keepbox::Current() {
 
 void Keepbox::SetCurrent(Keepbox* keepbox) { Installed() = keepbox; }
 
+void Keepbox::Changed() { revision = lastRevision.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 void Keepbox::Set(std::string_view key, Value value) {
+    Changed();
     auto found = entries.find(key);
     if (found != entries.end()) {
         found->second.value = std::move(value);
@@ -65,6 +74,7 @@ void Keepbox::Set(std::string_view key, Value value) {
 }
 
 const Keepbox::Value* Keepbox::Find(std::string_view key) const {
+    ++readCount;
     auto found = entries.find(key);
     return found == entries.end() ? nullptr : &found->second.value;
 }
@@ -121,10 +131,15 @@ std::vector<std::string> Keepbox::Keys() const {
 
 void Keepbox::DeleteKey(std::string_view key) {
     auto found = entries.find(key);
-    if (found != entries.end()) entries.erase(found);
+    if (found == entries.end()) return;
+    entries.erase(found);
+    Changed();
 }
 
-void Keepbox::DeleteAll() { entries.clear(); }
+void Keepbox::DeleteAll() {
+    entries.clear();
+    Changed();
+}
 
 void Keepbox::Load() {
     std::string text;
@@ -149,6 +164,7 @@ void Keepbox::Load() {
 }
 
 bool Keepbox::LoadReadOnly(const std::filesystem::path& file, std::string& fault, std::vector<LeftOut>& leftOut) {
+    Changed();
     entries.clear();
     nextOrder = 0;
     leftOut.clear();

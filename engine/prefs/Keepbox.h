@@ -121,6 +121,15 @@ public:
     /// `<dataDir>/keepbox.json`, empty for an in-memory store.
     const std::filesystem::path& FilePath() const { return filePath; }
 
+    /// A number that moves whenever the entries may have changed (every setter, DeleteKey(), DeleteAll(),
+    /// a load) and that no other store in the process has had: a reader that keeps a value with the
+    /// revision it read it at needs to read again only when Current().Revision() is no longer that
+    /// number, whichever store is installed by then. Save() does not move it.
+    std::uint64_t Revision() const { return revision; }
+    /// How many times an entry was looked up (getters, HasKey(), TypeOf()) since the store was made;
+    /// listing the keys and saving do not count. For tests and benchmarks that check what a frame reads.
+    std::uint64_t ReadCount() const { return readCount; }
+
     /// The store game code uses: the one installed with SetCurrent(), else a process-wide in-memory
     /// store.
     static Keepbox& Current();
@@ -142,6 +151,8 @@ private:
     };
 
     void Set(std::string_view key, Value value);
+    /// Gives the store a new Revision().
+    void Changed();
     const Value* Find(std::string_view key) const;
     void Load();
     bool Parse(const std::string& text, std::string& fault, std::vector<LeftOut>& leftOut);
@@ -159,6 +170,8 @@ private:
     std::string damageInPlace;
     // What kept a file that is there from being read at all; while set, Save() never writes.
     std::string readFault;
+    std::uint64_t revision = 0;
+    mutable std::uint64_t readCount = 0;
 };
 
 }  // namespace engine

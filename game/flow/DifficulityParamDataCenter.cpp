@@ -2,7 +2,7 @@
 
 #include "engine/scene/Registry.h"
 
-#include "storage/AESHelper.h"
+#include "storage/StoredInt.h"
 
 #include <stdexcept>
 #include <string>
@@ -14,7 +14,9 @@ void DifficulityParamDataCenter::Describe(engine::Fields<DifficulityParamDataCen
 }
 
 const DifficulityParam& DifficulityParamDataCenter::CurrentRow() const {
-    const int row = AESHelper::GetEncryptedInt("difficultyNum", 0);
+    // Birds ask every frame, and clouds while the rabbit is hit: the store is read only when it changed.
+    static StoredIntWatch stored("difficultyNum", 0, "DifficulityParamDataCenter");
+    const int row = stored.Get();
     if (row < 0 || static_cast<std::size_t>(row) >= difficulity.size()) {
         throw std::out_of_range("difficultyNum " + std::to_string(row) + " names no row of the difficulty table (" +
                                 std::to_string(difficulity.size()) + " rows)");

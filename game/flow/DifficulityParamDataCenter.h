@@ -11,12 +11,14 @@ namespace game {
 
 /// The difficulty table: one row per difficulty, indexed by the stored "difficultyNum" (row 0 Easy,
 /// row 1 Normal). A data asset (`{"asset": "Data/DifficultyParams"}`) shared by every component that
-/// needs a per-difficulty value; readers pick the row each time they need a value, nothing caches it.
+/// needs a per-difficulty value; readers pick the row each time they need a value, nothing caches the row.
 struct DifficulityParamDataCenter {
     std::vector<DifficulityParam> difficulity;
 
-    /// The row of the stored difficulty choice ("difficultyNum", default 0), read now. A stored value
-    /// outside the table throws `std::out_of_range`, which ends the calling step with an error line.
+    /// The row of the stored difficulty choice ("difficultyNum", default 0). The store is read again only
+    /// after it has changed (StoredIntWatch): an entry that is no int is reported once and replaced by 0.
+    /// A stored value outside the table throws `std::out_of_range`, which ends the calling step with an
+    /// error line.
     const DifficulityParam& CurrentRow() const;
 
     /// The row of the stored difficulty from `table`, or null with `problem` saying why: the table is

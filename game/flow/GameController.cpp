@@ -26,6 +26,7 @@
 #include "online/KelvaneClearLogger.h"
 #include "online/KelvaneInit.h"
 #include "storage/AESHelper.h"
+#include "storage/StoredInt.h"
 
 #include <limits>
 #include <optional>
@@ -215,26 +216,14 @@ std::optional<engine::cloud::DatabaseReference> SignedInUserRoot() {
 }
 }  // namespace
 
-namespace {
-// A stored number the win's record reads, or `fallback` when the entry does not decode: one damaged entry
-// must not cost the rest of the record (the entries written here then replace it).
-std::int32_t StoredIntOr(std::string_view key, std::int32_t fallback) {
-    try {
-        return AESHelper::GetEncryptedInt(key, fallback);
-    } catch (const StoredValueError& e) {
-        engine::Log::Warning(std::string("[GameController] ") + e.what() + "; it counts as " +
-                             engine::ToText(fallback) + " for this record");
-        return fallback;
-    }
-}
-}  // namespace
-
 engine::Sequence GameController::RecordScore() {
     engine::Log::Info("RecordScore called");
     // The count stops at its largest value rather than wrapping round to a negative one.
-    const std::int32_t clears = StoredIntOr("clearCount", 0);
+    // A stored number that does not read counts as its default: one damaged entry must not cost the rest
+    // of the record (the entries written here then replace it).
+    const std::int32_t clears = StoredIntOr("clearCount", 0, "GameController", " for this record");
     AESHelper::SetEncryptedInt("clearCount", clears == std::numeric_limits<std::int32_t>::max() ? clears : clears + 1);
-    const std::int32_t difficultyNum = StoredIntOr("difficultyNum", 1);
+    const std::int32_t difficultyNum = StoredIntOr("difficultyNum", 1, "GameController", " for this record");
     const Difficulty difficulty = DifficultyFromStored(difficultyNum);
     const std::string difficultyName = DifficultyName(difficulty);
 
@@ -277,7 +266,7 @@ engine::Sequence GameController::RecordScore() {
 
 engine::Sequence GameController::FailuresDataSend() {
     const std::string difficultyName =
-        DifficultyName(DifficultyFromStored(AESHelper::GetEncryptedInt("difficultyNum", 1)));
+        DifficultyName(DifficultyFromStored(StoredIntOr("difficultyNum", 1, "GameController", " for this record")));
     const std::optional<engine::cloud::DatabaseReference> userRoot = SignedInUserRoot();
     if (!userRoot) co_return;
     engine::Runtime::Current().GetSystem<engine::cloud::OutcomeLog>().Watch(

@@ -19,9 +19,9 @@
 #include "ads/MarquoManager.h"
 #include "game/score/HighScoreEffect.h"
 #include "game/score/HighScoreManager.h"
-#include "storage/AESHelper.h"
 #include "storage/EncryptionKeyManager.h"
-#include "ui/detail/LanguageTexts.h"
+#include "storage/StoredInt.h"
+#include "ui/ChosenLanguage.h"
 
 #include <algorithm>
 
@@ -161,13 +161,13 @@ void HighScorePopup::ShowHighScores() {
         engine::Log::Error("[HighScorePopup] EncryptionKeyManager not found!");
         return;
     }
-    const int lastDifficulty = AESHelper::GetEncryptedInt("lastDifficulty", 1);
-    if (engine::Text* mode = difficultyText.Get())
-        mode->text = ModeName(lastDifficulty, AESHelper::GetEncryptedInt(detail::kLangIdKey, 0));
+    // An entry that does not read counts as its default: the table still shows.
+    const int lastDifficulty = StoredIntOr("lastDifficulty", 1, "HighScorePopup", " on the results");
+    if (engine::Text* mode = difficultyText.Get()) mode->text = ModeName(lastDifficulty, ChosenLanguageIndex());
     if (engine::Text* score = currentScore.Get()) score->text = FormatScoreWithLeadingZeros(manager->currentScore);
     const auto rows = manager->GetHighScores(lastDifficulty != 0 ? Difficulty::Normal : Difficulty::Easy);
 
-    const int rank = AESHelper::GetEncryptedInt("lastRank", -1);
+    const int rank = StoredIntOr("lastRank", -1, "HighScorePopup", " on the results");
     if (rank == 0) {
         if (HighScoreEffect* effect = highScoreEffect.Get()) effect->StartSequence(effect->NewRecordSequence());
     }

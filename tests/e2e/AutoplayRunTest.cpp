@@ -328,6 +328,51 @@ TEST(UntouchedPlay, IsLostStoredAndSentAsAFailureRecord) {
     EXPECT_TRUE(std::regex_search(testsupport::ReadFile(data / "cloud" / "database.json"), compact));
 }
 
+// A stored language that is no int, in the game as it ships: one warning names it, every screen shows
+// language 0, the play goes on to its end (the results used to fail on it and the play never ended), and
+// the save holds 0 in its place. A megabyte of it costs one decryption, not one per label per frame.
+TEST(Autoplay, AStoredLanguageThatIsNoIntIsReportedOnceAndReplacedAndThePlayEnds) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"not Base64", "!!!!", "is not Base64 text"},
+        {"a megabyte that does not decrypt", std::string(std::size_t{1024} * 1024, 'A'), "does not decrypt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder temp("autoplay-langid");
+        const std::filesystem::path data = temp / "data";
+        std::filesystem::create_directories(data);
+        const nlohmann::json file = {{"version", 1},
+                                     {"entries", {{"langID", {{"type", "string"}, {"value", c.stored}}}}}};
+        testsupport::WriteFile(data / "keepbox.json", file.dump());
+
+        const GameRun run =
+            RunTheGame(data, {"--autoplay", "--difficulty", "easy", "--seed", "11", "--frames", "20000"});
+        ASSERT_TRUE(run.end.Clean()) << run.end.Describe() << "\n" << run.err;
+        EXPECT_EQ(run.plays.size(), 1u);
+        std::istringstream lines(run.log);
+        int mentions = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("langID") == std::string::npos) continue;
+            ++mentions;
+            EXPECT_TRUE(line.starts_with("[warning] [Language] [AESHelper] the entry \"langID\" ")) << line;
+            EXPECT_NE(line.find(c.fault), std::string::npos) << line;
+            EXPECT_TRUE(line.ends_with("; it counts as 0 and is stored as such")) << line;
+        }
+        EXPECT_EQ(mentions, 1) << run.log;
+        EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("Current language: 日本語"), std::string::npos) << run.log;
+        EXPECT_EQ(run.log.find("Invalid langID"), std::string::npos) << run.log;
+
+        engine::Keepbox store(data);
+        EXPECT_EQ(storagetest::DecryptWith(store.GetString("langID"), StoreKey()), "0");
+    }
+}
+
 // 600 frames (10 s) end the run long before the one play --autoplay asks for: the run fails with exit
 // code 1 and says why on stderr, and the log, complete to its last line, ends with the same reason.
 TEST(Autoplay, ARunThatEndsBeforeItsPlayIsFinishedFails) {

@@ -1,4 +1,5 @@
 #include "engine/core/GameObject.h"
+#include "engine/prefs/Keepbox.h"
 #include "engine/testing/World.h"
 #include "engine/ui/Text.h"
 
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tests/ui/LanguageTestSupport.h"
@@ -25,8 +28,12 @@ constexpr const char* kInvalid = "Invalid langID, default text will be used.";
 class LocalizedLabels : public ::testing::Test {
 protected:
     void Load(int stored) {
+        LoadOver([stored] { AESHelper::SetEncryptedInt("langID", stored); });
+    }
+    /// The scene over a store that `plant` fills.
+    void LoadOver(const std::function<void()>& plant) {
         testsupport::CarryKeyManager(world);
-        AESHelper::SetEncryptedInt("langID", stored);
+        plant();
         ASSERT_TRUE(world.LoadSceneText(R"({"objects": [
           {"id": "full", "name": "Full", "components": [
             {"type": "Text"},
@@ -119,4 +126,67 @@ TEST(LanguageText, WithoutATargetItWarnsAndGoesOn) {
     AESHelper::SetEncryptedInt("langID", 1);
     world.Step(1);
     EXPECT_EQ(GameObject::Find("Orphan")->GetComponent<LanguageText>()->langID, 1);
+}
+
+// A stored language that is no int, over many frames: one warning, every label in language 0, and the
+// entry replaced by 0 (which the next save writes); an index that only one label lacks is that label's
+// warning, once, and stays stored. Afterwards a change reaches every label on the next frame.
+TEST_F(LocalizedLabels, AStoredLanguageThatIsNoIntIsReportedOnceAndLabelsShowLanguageZero) {
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        const char* fault;  // nullptr: no fault of the entry
+        const char* full;
+        const char* shortText;
+        std::int32_t storedAfter;
+    };
+    const std::size_t megabyte = 1024 * 1024;
+    const Case cases[] = {
+        {"not Base64", [] { engine::Keepbox::Current().SetString("langID", "!!!!"); }, "is not Base64 text", "とじる",
+         "つぎへ", 0},
+        {"a megabyte that does not decrypt",
+         [megabyte] { engine::Keepbox::Current().SetString("langID", std::string(megabyte, 'A')); }, "does not decrypt",
+         "とじる", "つぎへ", 0},
+        {"a megabyte of digits", [megabyte] { AESHelper::SetEncryptedString("langID", std::string(megabyte, '1')); },
+         "holds no whole number of 32 bits", "とじる", "つぎへ", 0},
+        {"an index the short label lacks", [] { AESHelper::SetEncryptedInt("langID", 2); }, nullptr, "Cerrar",
+         "Default Text", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadOver(c.plant);
+        world.Step(100);
+        EXPECT_EQ(Label("Full").text, c.full);
+        EXPECT_EQ(Label("Short").text, c.shortText);
+        EXPECT_EQ(world.CountLogs(LogLevel::Warning, "[Language] "), c.fault ? 1 : 0) << world.LogText();
+        if (c.fault) {
+            EXPECT_TRUE(world.HasLog(LogLevel::Warning, c.fault)) << world.LogText();
+        }
+        EXPECT_EQ(world.CountLogs(LogLevel::Warning, kInvalid), c.fault ? 0 : 1) << world.LogText();
+        EXPECT_FALSE(world.HasLog(LogLevel::Error, "")) << world.LogText();
+        EXPECT_EQ(AESHelper::GetEncryptedInt("langID", -100), c.storedAfter);
+
+        AESHelper::SetEncryptedInt("langID", 1);
+        world.Step(1);
+        EXPECT_EQ(Label("Full").text, "Close");
+        EXPECT_EQ(Label("Short").text, "Next");
+        world.ClearLogs();
+    }
+}
+
+// With nothing changing, a frame of labels reads nothing from the store; a change is read once.
+TEST_F(LocalizedLabels, AFrameWithoutAChangeReadsNothingFromTheStore) {
+    Load(1);
+    world.Step(1);
+    const std::uint64_t reads = world.prefs().ReadCount();
+    world.Step(20);
+    EXPECT_EQ(world.prefs().ReadCount(), reads);
+    AESHelper::SetEncryptedInt("langID", 0);
+    world.Step(1);
+    EXPECT_EQ(Label("Full").text, "とじる");
+    const std::uint64_t afterChange = world.prefs().ReadCount();
+    EXPECT_GT(afterChange, reads);
+    EXPECT_LE(afterChange - reads, 3u) << "one read for all the labels, not one each";
+    world.Step(20);
+    EXPECT_EQ(world.prefs().ReadCount(), afterChange);
 }

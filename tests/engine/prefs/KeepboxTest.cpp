@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <random>
 #include <regex>
@@ -824,4 +826,56 @@ TEST_F(KeepboxTest, AToolsReadOnlyLoadLeavesBadEntriesOutAndTheFileAlone) {
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(OtherFiles().empty());
     EXPECT_EQ(ReadFile(File()), contents);
+}
+
+// Readers that keep a value with the revision they read it at: every change moves the revision and
+// nothing else does; stores made one after another, even in the same place, never share one; lookups are
+// counted, saves are not.
+TEST_F(KeepboxTest, EveryChangeMovesTheRevisionAndLookupsAreCounted) {
+    WriteFile(File(), R"({"version":1,"entries":{"a":{"type":"int","value":1}}})");
+    Keepbox store(folder);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool moves;
+        int lookups;
+    };
+    std::string fault;
+    std::vector<Keepbox::LeftOut> leftOut;
+    const Case cases[] = {
+        {"SetString", [&] { store.SetString("s", "x"); }, true, 0},
+        {"SetString, same text", [&] { store.SetString("s", "x"); }, true, 0},
+        {"SetInt", [&] { store.SetInt("a", 2); }, true, 0},
+        {"SetFloat", [&] { store.SetFloat("f", 0.5f); }, true, 0},
+        {"DeleteKey", [&] { store.DeleteKey("f"); }, true, 0},
+        {"DeleteKey of a missing key", [&] { store.DeleteKey("f"); }, false, 0},
+        {"getters", [&] { (void)(store.GetString("s") + std::to_string(store.GetInt("a") + store.GetFloat("f"))); },
+         false, 3},
+        {"HasKey, TypeOf, Keys", [&] { (void)(store.HasKey("a") && store.TypeOf("a") && !store.Keys().empty()); },
+         false, 2},
+        {"Save", [&] { EXPECT_TRUE(store.Save()); }, false, 0},
+        {"DeleteAll", [&] { store.DeleteAll(); }, true, 0},
+        {"LoadReadOnly", [&] { EXPECT_TRUE(store.LoadReadOnly(File(), fault, leftOut)) << fault; }, true, 0},
+        {"LoadReadOnly of a missing file", [&] { EXPECT_FALSE(store.LoadReadOnly(folder / "none", fault, leftOut)); },
+         true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t revision = store.Revision();
+        const std::uint64_t reads = store.ReadCount();
+        c.act();
+        EXPECT_EQ(store.Revision() != revision, c.moves);
+        EXPECT_EQ(store.ReadCount() - reads, static_cast<std::uint64_t>(c.lookups));
+    }
+
+    std::vector<std::uint64_t> seen{store.Revision()};
+    for (int i = 0; i < 3; ++i) {
+        Keepbox again(folder);
+        Keepbox inMemory;
+        seen.push_back(again.Revision());
+        seen.push_back(inMemory.Revision());
+        EXPECT_EQ(again.ReadCount(), 0u) << "loading is not a lookup";
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "no two stores share a revision";
 }
