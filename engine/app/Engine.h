@@ -24,7 +24,8 @@ class SdlWindow;
 /// A failure the game can live with (a data folder that cannot be created or written, a save file of the
 /// store or the cloud that is there but cannot be read, so that nothing is saved over it, a screenshot
 /// that cannot be saved, a final save that fails, a log file that is a link or stops taking lines, cloud
-/// writes lost for lack of space on the disk) is logged where it happens and the game goes on; it is
+/// writes lost for lack of space on the disk or not sent by the end of the run) is logged where it
+/// happens and the game goes on; it is
 /// also kept in `failures()`, and `Main` then ends with exit code 1 and the reasons on its last line.
 class Engine {
 public:
