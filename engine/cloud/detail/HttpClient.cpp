@@ -169,6 +169,9 @@ HttpResponse HttpClient::Send(const Request& request) {
     lib.easySetopt(curl, CURLOPT_OPENSOCKETDATA, this);
     lib.easySetopt(curl, CURLOPT_CLOSESOCKETFUNCTION, close);
     lib.easySetopt(curl, CURLOPT_CLOSESOCKETDATA, this);
+    // A host name still being looked up when a request is abandoned is left to its lookup thread rather
+    // than waited for: at quit the process is about to end anyway.
+    lib.easySetopt(curl, CURLOPT_QUICK_EXIT, 1L);
 
     const CURLcode result = lib.easyPerform(curl);
     lib.slistFreeAll(headers);
