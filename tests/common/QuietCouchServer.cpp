@@ -73,6 +73,10 @@ QuietCouchServer::QuietCouchServer(Says says) : says_(says) {
     listener_ = listener;
     port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { Serve(); });
+    // A test forks its game right after this: the thread must be past its start (which allocates) and
+    // waiting in poll, never holding a lock of the allocator that a child would inherit held.
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return serving_; });
 }
 
 QuietCouchServer::~QuietCouchServer() {
@@ -113,6 +117,13 @@ void QuietCouchServer::Serve() {
     for (;;) {
         std::vector<pollfd> watched = {{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
         for (const auto& [socket, connection] : connections) watched.push_back({socket, POLLIN, 0});
+        if (!serving_) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                serving_ = true;
+            }
+            changed_.notify_all();
+        }
         if (::poll(watched.data(), watched.size(), -1) < 0) {
             if (errno == EINTR) continue;
             break;

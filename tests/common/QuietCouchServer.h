@@ -21,7 +21,8 @@ namespace testsupport {
 /// - `Everything`: it answers every request at once: documents are written (201 with `ok`, `id`, `rev`)
 ///   and are then there to read; a document never written is missing (404).
 /// Every answer carries a `Date` header. Requests are read in full (HTTP/1.1, kept-alive connections,
-/// bodies by Content-Length).
+/// bodies by Content-Length). Made, it is waiting for connections, so that a child forked next inherits
+/// no lock its thread held. Fork only while no client talks to it.
 class QuietCouchServer {
 public:
     enum class Says { Nothing, StartUpOnly, Everything };
@@ -63,6 +64,7 @@ private:
     mutable std::condition_variable changed_;
     std::vector<std::string> requests_;
     int abandoned_ = 0;
+    bool serving_ = false;
     std::map<std::string, std::string> documents_;
     int revision_ = 0;
     std::thread thread_;
