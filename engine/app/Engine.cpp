@@ -32,8 +32,8 @@
 namespace engine {
 namespace {
 
-// How long the end of a run waits for the cloud's last writes before the scene is torn down (the cloud's
-// own shutdown still lets whatever is left run to its end).
+// How long the end of a run waits for the cloud's last writes, all told: what is still unanswered then
+// is given up and named (a server that never answers holds the quit up no longer than this).
 constexpr std::chrono::milliseconds kCloudGrace{2000};
 
 // Ctrl+C or a polite kill ends the loop after the frame, so the store is still saved on the way out.
@@ -97,9 +97,11 @@ bool Engine::Finish() {
     if (finished_) return saved_;
     finished_ = true;
     // The last frames may have started cloud writes whose outcome a sequence waits to log: they get a short
-    // while to complete, and the sequences one more look, before the scene goes.
+    // while to complete, and the sequences one more look, before the scene goes. What has no answer by
+    // then is given up first, so that look sees it fail.
+    const auto cloudDeadline = std::chrono::steady_clock::now() + kCloudGrace;
     if (runtime_ && cloud_) {
-        cloud_->WaitForIdle(kCloudGrace);
+        if (!cloud_->WaitForIdle(cloudDeadline)) cloud_->Shutdown(cloudDeadline);
         runtime_->SettleSequences();
     }
     // The scene's textures go before the renderer that holds their copies, the renderer before its window.
@@ -108,8 +110,11 @@ bool Engine::Finish() {
     window_.reset();
     // The cloud's files that could not be read were left alone, and what the game sent there was lost.
     for (const std::string& unread : cloud_->UnreadFiles()) Fail("the cloud data " + unread + ", left as it is");
-    // After the scene, whose last steps may still start cloud writes; those finish before the worker stops.
-    cloud_->Shutdown();
+    // After the scene, whose last steps may still start cloud writes: they have what is left of the while.
+    cloud_->Shutdown(cloudDeadline);
+    // Each operation that did not get through is named in the cloud's one error line; records were lost.
+    const std::string notSent = cloud_->NotSent();
+    if (!notSent.empty()) Fail(notSent);
     // Each write lost for lack of space has its error line; the run fails once for all of them.
     const std::string full = cloud_->StorageFull();
     if (!full.empty()) Fail(full);

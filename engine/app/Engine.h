@@ -24,8 +24,9 @@ class SdlWindow;
 /// A failure the game can live with (a data folder that cannot be created or written, a save file of the
 /// store or the cloud that is there but cannot be read, so that nothing is saved over it, a screenshot
 /// that cannot be saved, a final save that fails, a log file that is a link or stops taking lines, cloud
-/// writes lost for lack of space on the disk) is logged where it happens and the game goes on; it is
-/// also kept in `failures()`, and `Main` then ends with exit code 1 and the reasons on its last line.
+/// writes lost for lack of space on the disk or not sent by the end of the run) is logged where it
+/// happens and the game goes on; it is also kept in `failures()`, and `Main` then ends with exit code 1
+/// and the reasons on its last line.
 class Engine {
 public:
     /// The process exit codes of `Main`.
@@ -74,9 +75,11 @@ public:
     /// stdout, one line each, and fails the run when it ended before the plays asked for were finished
     /// (saying so on stderr as well). Does nothing without --autoplay.
     void EndAutoplay();
-    /// Ends the run: destroys the scene, then the renderer and the window, then saves the store (the
-    /// scene's OnDestroy steps may still write preferences). Only the first call does anything; every
-    /// call returns false when that save failed, which is also kept as a failure.
+    /// Ends the run: gives the cloud's last work 2 s in all (what is still waiting then is given up, named
+    /// in the cloud's one error line and kept as a failure), destroys the scene, then the renderer and the
+    /// window, then saves the store (the scene's OnDestroy steps may still write preferences). Only the
+    /// first call does anything; every call returns false when that save failed, which is also kept as a
+    /// failure.
     bool Finish();
 
     /// Why this run fails, in the order it happened; empty while all is well.

@@ -11,7 +11,7 @@ Auth Auth::DefaultInstance() { return Auth(Kelvane::Current().core()); }
 
 Task<User> Auth::SignInAnonymouslyAsync() const {
     std::shared_ptr<detail::UserState> user = core_->user();
-    return core_->Submit<User>([user](Backend& backend) {
+    return core_->Submit<User>("sign-in", [user](Backend& backend) {
         std::string userId;
         std::string error;
         if (!backend.SignInAnonymously(userId, error)) throw std::runtime_error(error);

@@ -49,8 +49,9 @@ public:
     /// (ENOSPC, EDQUOT), one line saying where and how many writes were lost that way; the run then fails
     /// (a full disk loses records however many error lines it prints). Safe from any thread.
     virtual std::string StorageFull() const { return {}; }
-    /// Called on the main thread when the cloud shuts down, before it waits for the worker: a method that
-    /// is blocked waiting for something (a test's held completion, a slow network) must give up soon.
+    /// Called on the main thread when the cloud shuts down and gives up what is left (its grace has run
+    /// out): a method that is blocked waiting for something (a test's held completion, a slow network)
+    /// must give up at once, and later ones fail fast. A local write under way may finish.
     virtual void Interrupt() {}
 };
 

@@ -45,7 +45,7 @@ std::optional<std::string> DatabaseReference::Refusal(const Value* value) const 
 
 Task<void> DatabaseReference::SetValueAsync(Value value) const {
     if (auto refusal = Refusal(&value)) return Task<void>::FromException(*refusal);
-    return core_->Submit<void>([path = path_, value = std::move(value)](Backend& backend) {
+    return core_->Submit<void>("write " + PathText(), [path = path_, value = std::move(value)](Backend& backend) {
         std::string error;
         if (!backend.Write(path, detail::ResolveServerValues(value, backend.ServerTimeMs()), error)) {
             throw std::runtime_error(error);
@@ -67,7 +67,7 @@ Task<void> DatabaseReference::SetRawJsonValueAsync(std::string_view json) const 
 
 Task<Value> DatabaseReference::GetValueAsync() const {
     if (auto refusal = Refusal(nullptr)) return Task<Value>::FromException(*refusal);
-    return core_->Submit<Value>([path = path_](Backend& backend) {
+    return core_->Submit<Value>("read " + PathText(), [path = path_](Backend& backend) {
         Value value;
         std::string error;
         if (!backend.Read(path, value, error)) throw std::runtime_error(error);
@@ -78,7 +78,8 @@ Task<Value> DatabaseReference::GetValueAsync() const {
 Task<Value> DatabaseReference::RunTransaction(TransactionFunction update) const {
     if (auto refusal = Refusal(nullptr)) return Task<Value>::FromException(*refusal);
     if (!update) return Task<Value>::FromException("[Kelvane] the transaction at " + PathText() + " has no function");
-    return core_->Submit<Value>([path = path_, update = std::move(update)](Backend& backend) {
+    const std::string what = "transaction " + PathText();
+    return core_->Submit<Value>(what, [path = path_, update = std::move(update)](Backend& backend) {
         const std::string where = detail::PathText(path);
         std::string error;
         for (int attempt = 0; attempt < kMaxTransactionTries; ++attempt) {

@@ -76,6 +76,9 @@ bool Kelvane::ChooseDatabase(const std::string& databaseUrl) {
 Kelvane::~Kelvane() {
     if (Installed() == this) Installed() = nullptr;
     core_->Shutdown();
+    // The one word about what was lost, however the run ends: every operation that did not get through.
+    const std::string notSent = core_->NotSent();
+    if (!notSent.empty()) Log::Error("[Kelvane] " + notSent);
 }
 
 std::vector<std::string> Kelvane::UnreadFiles() const {
@@ -88,11 +91,17 @@ std::string Kelvane::StorageFull() const {
     return core_->backend().StorageFull();
 }
 
+void Kelvane::Shutdown(std::chrono::steady_clock::time_point deadline) { core_->Shutdown(deadline); }
+
 void Kelvane::Shutdown() { core_->Shutdown(); }
+
+std::string Kelvane::NotSent() const { return core_->NotSent(); }
 
 void Kelvane::WaitForIdle() { core_->WaitForIdle(); }
 
 bool Kelvane::WaitForIdle(std::chrono::milliseconds limit) { return core_->WaitForIdle(limit); }
+
+bool Kelvane::WaitForIdle(std::chrono::steady_clock::time_point deadline) { return core_->WaitForIdle(deadline); }
 
 Backend& Kelvane::backend() { return core_->backend(); }
 

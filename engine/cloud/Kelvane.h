@@ -37,9 +37,8 @@ struct KelvaneOptions {
 class Kelvane {
 public:
     explicit Kelvane(KelvaneOptions options = {});
-    /// Shuts down: tells the backend to stop waiting, lets the operations already started finish (so a
-    /// play log started in the last frame is still written), joins the worker. Tasks started after that
-    /// through references that outlived it are cancelled. Uninstalls itself if it is installed.
+    /// Shutdown(), then logs the one error line naming what was asked of the cloud and did not get
+    /// through (NotSent()), when anything did not. Uninstalls itself if it is installed.
     ~Kelvane();
     Kelvane(const Kelvane&) = delete;
     Kelvane& operator=(const Kelvane&) = delete;
@@ -60,14 +59,27 @@ public:
     /// Backend::StorageFull(), empty while no backend has been made. Read it after Shutdown() to count
     /// the writes the shutdown still ran.
     std::string StorageFull() const;
-    /// What the destructor does to the cloud (the operations already started finish, the worker stops;
-    /// later ones are cancelled), leaving what the backend knows readable. Later calls do nothing.
+    /// Ends the cloud's work: what was asked for gets until `deadline` to finish (a play log started in
+    /// the last frame is still written), then the rest is given up: the backend abandons the request it
+    /// waits for (the HTTP client's own timeouts never make this wait longer), what has not started is
+    /// not sent, and the worker stops. Operations started later through references that outlived it are
+    /// cancelled. What the backend knows stays readable. Only the first call does anything; without a
+    /// deadline, it is two seconds from now.
+    void Shutdown(std::chrono::steady_clock::time_point deadline);
     void Shutdown();
+    /// Every operation asked of this cloud that did not get through (given up at shutdown, cancelled
+    /// after it, or still waiting), named by kind and path in the order asked, as one line: "3 cloud
+    /// writes were not sent: write users/<uid>/clears/<key>, transaction users/<uid>/loginCount, sign-in"
+    /// (past Outstanding::kMaxNamed characters the rest is counted). Empty when everything did; an
+    /// operation that failed on its own (its caller has its error) is not in it.
+    std::string NotSent() const;
 
     /// Blocks until every operation started so far has completed (tests, shutdown).
     void WaitForIdle();
-    /// The same, giving up after `limit`: true when everything started so far has completed.
+    /// The same, giving up after `limit` (or at `deadline`): true when everything started so far has
+    /// completed.
     bool WaitForIdle(std::chrono::milliseconds limit);
+    bool WaitForIdle(std::chrono::steady_clock::time_point deadline);
     Backend& backend();
     const std::shared_ptr<detail::CloudCore>& core() const { return core_; }
 

@@ -6,17 +6,10 @@
 
 namespace engine::cloud {
 
-OutcomeLog::~OutcomeLog() {
-    Report();
-    if (watched_.empty()) return;
-    std::string names;
-    for (const Watched& watched : watched_) names += (names.empty() ? "" : ", ") + watched.what;
-    Log::Error("[Kelvane] " + std::to_string(watched_.size()) + " cloud write" + (watched_.size() == 1 ? "" : "s") +
-               " had no answer when the game ended: " + names);
-}
+OutcomeLog::~OutcomeLog() { Report(); }
 
-void OutcomeLog::Watch(Task<void> write, std::string what, std::string succeeded, std::string failed) {
-    watched_.push_back({std::move(write), std::move(what), std::move(succeeded), std::move(failed)});
+void OutcomeLog::Watch(Task<void> write, std::string succeeded, std::string failed) {
+    watched_.push_back({std::move(write), std::move(succeeded), std::move(failed)});
 }
 
 void OutcomeLog::Report() {

@@ -260,8 +260,8 @@ engine::Sequence GameController::RecordScore() {
     // The results may move on to the title before the answer comes: the outcome is logged whatever scene
     // is loaded then.
     engine::Runtime::Current().GetSystem<engine::cloud::OutcomeLog>().Watch(
-        KelvaneClearLogger::LogClearAsync(*userRoot, distance->currentDistance, difficultyName, score), "the clear log",
-        "Clear log OK", "Clear log failed: ");
+        KelvaneClearLogger::LogClearAsync(*userRoot, distance->currentDistance, difficultyName, score), "Clear log OK",
+        "Clear log failed: ");
 }
 
 engine::Sequence GameController::FailuresDataSend() {
@@ -270,8 +270,7 @@ engine::Sequence GameController::FailuresDataSend() {
     const std::optional<engine::cloud::DatabaseReference> userRoot = SignedInUserRoot();
     if (!userRoot) co_return;
     engine::Runtime::Current().GetSystem<engine::cloud::OutcomeLog>().Watch(
-        KelvaneClearLogger::LogFailuresAsync(*userRoot, difficultyName), "the failures log", "Failures log OK",
-        "Failures log failed: ");
+        KelvaneClearLogger::LogFailuresAsync(*userRoot, difficultyName), "Failures log OK", "Failures log failed: ");
     co_return;
 }
 

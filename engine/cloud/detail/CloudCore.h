@@ -2,6 +2,7 @@
 
 #include "engine/cloud/Backend.h"
 #include "engine/cloud/Task.h"
+#include "engine/cloud/detail/Outstanding.h"
 #include "engine/cloud/detail/PushKeys.h"
 #include "engine/cloud/detail/Worker.h"
 
@@ -40,32 +41,59 @@ public:
     CloudCore(const CloudCore&) = delete;
     CloudCore& operator=(const CloudCore&) = delete;
 
+    /// How long Shutdown() lets what was asked for finish when it names no deadline.
+    static constexpr std::chrono::milliseconds kShutdownGrace{2000};
+
     /// Runs `work` on the worker after everything submitted before it. Its return value completes the
-    /// task; an exception it throws faults the task with the exception's text. Jobs hold the backend and
+    /// task; an exception it throws faults the task with the exception's text. `what` names the operation
+    /// (its kind and path) in the line about what was not sent (Outstanding). Jobs hold the backend and
     /// never the core, so the core is never released on its own worker.
     template <class T>
-    Task<T> Submit(std::function<typename Task<T>::Stored(Backend&)> work) {
+    Task<T> Submit(std::string what, std::function<typename Task<T>::Stored(Backend&)> work) {
         TaskSource<T> source;
+        const Outstanding::Ticket ticket = outstanding_->Begin(what);
         // After shutdown no backend is made just to cancel the task.
         std::shared_ptr<Backend> backend = Made(false);
-        const bool posted = backend && worker_.Post([source, backend, work = std::move(work)] {
+        const bool posted = backend && worker_.Post([source, backend, work = std::move(work),
+                                                     outstanding = outstanding_, ticket, what = std::move(what)] {
+            // Once the cloud gives up, what has not started yet is not started at all.
+            if (outstanding->givingUp()) {
+                source.SetException("[Kelvane] " + what + " was not sent: the cloud shut down before its turn");
+                outstanding->End(ticket, true);
+                return;
+            }
+            bool givenUp = false;
             try {
                 source.SetResult(work(*backend));
             } catch (const std::exception& error) {
+                givenUp = outstanding->givingUp();
                 source.SetException(error.what());
             } catch (...) {
                 // A transaction's update function is the caller's code and may throw anything.
+                givenUp = outstanding->givingUp();
                 source.SetException("[Kelvane] the operation threw something that is not a std::exception");
             }
+            outstanding->End(ticket, givenUp);
         });
-        if (!posted) source.SetCanceled("[Kelvane] the cloud has shut down");
+        if (!posted) {
+            source.SetCanceled("[Kelvane] the cloud has shut down");
+            outstanding_->End(ticket, true);
+        }
         return source.task();
     }
 
-    /// Tells the backend to give up what it waits for, lets the queued work finish, stops the worker.
-    void Shutdown();
+    /// Lets what was asked for finish until `deadline`, then gives up the rest: the backend is told to
+    /// abandon what it waits for (Backend::Interrupt), what has not started fails without being sent, and
+    /// the worker stops. Later calls do nothing; later operations are cancelled. Main thread.
+    void Shutdown(std::chrono::steady_clock::time_point deadline);
+    void Shutdown() { Shutdown(std::chrono::steady_clock::now() + kShutdownGrace); }
     void WaitForIdle() { worker_.WaitForIdle(); }
     bool WaitForIdle(std::chrono::milliseconds limit) { return worker_.WaitForIdle(limit); }
+    /// The same, giving up at `deadline` (at once when it has passed).
+    bool WaitForIdle(std::chrono::steady_clock::time_point deadline);
+    /// What was asked of this cloud and did not get through, as one line (Outstanding::NotSent); complete
+    /// once Shutdown() has returned.
+    std::string NotSent() const { return outstanding_->NotSent(); }
 
     /// Replaces how the backend will be made. False, and nothing changes, once it has been made.
     bool SetBackendMaker(BackendMaker makeBackend);
@@ -73,6 +101,8 @@ public:
     bool BackendMade() const;
     Backend& backend() { return *Made(true); }
     PushKeys& pushKeys() { return pushKeys_; }
+    /// What was asked for and is not done; a job may hold it to tell whether the cloud is giving up.
+    const std::shared_ptr<Outstanding>& outstanding() const { return outstanding_; }
     const std::shared_ptr<UserState>& user() const { return user_; }
     std::atomic<bool>& analyticsEnabled() { return analyticsEnabled_; }
 
@@ -88,6 +118,7 @@ private:
     std::shared_ptr<UserState> user_ = std::make_shared<UserState>();
     PushKeys pushKeys_;
     std::atomic<bool> analyticsEnabled_{false};
+    std::shared_ptr<Outstanding> outstanding_ = std::make_shared<Outstanding>();
     std::once_flag shutdown_;
     // Last: the worker thread starts when the core is complete and is joined before anything goes.
     Worker worker_;

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace engine::cloud::detail {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 CURL* Handle(void* handle) { return static_cast<CURL*>(handle); }
 
@@ -90,14 +90,24 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::Interrupt() {
-    interruptedAt_.store(Clock::now().time_since_epoch().count());
+    const std::lock_guard<std::mutex> lock(socketsMutex_);
     interrupted_.store(true);
+    // A connection waiting for an answer wakes at once; the progress callback ends the rest.
+    for (const int socket : sockets_) ::shutdown(socket, SHUT_RDWR);
 }
 
-bool HttpClient::PastGrace() const {
-    if (!interrupted_.load()) return false;
-    const Clock::time_point at{Clock::duration{interruptedAt_.load()}};
-    return Clock::now() - at >= kShutdownGrace;
+int HttpClient::OpenSocket(int family, int type, int protocol) {
+    const std::lock_guard<std::mutex> lock(socketsMutex_);
+    if (interrupted_.load()) return -1;
+    const int socket = ::socket(family, type | SOCK_CLOEXEC, protocol);
+    if (socket >= 0) sockets_.push_back(socket);
+    return socket;
+}
+
+int HttpClient::CloseSocket(int socket) {
+    const std::lock_guard<std::mutex> lock(socketsMutex_);
+    std::erase(sockets_, socket);
+    return ::close(socket);
 }
 
 std::string HttpClient::Escape(std::string_view text) {
@@ -125,15 +135,9 @@ HttpResponse HttpClient::Send(const Request& request) {
         return response;
     }
     const CurlLibrary& lib = Curl();
-    auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kRequestTimeout);
     if (interrupted_.load()) {
-        const Clock::time_point at{Clock::duration{interruptedAt_.load()}};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(at + kShutdownGrace - Clock::now());
-        if (left.count() <= 0) {
-            response.error = "the cloud is shutting down";
-            return response;
-        }
-        timeout = std::min(timeout, left);
+        response.error = "the cloud is shutting down";
+        return response;
     }
     // One handle for every request keeps the connection (and the TLS session) open between them; each
     // request starts from clean options.
@@ -145,7 +149,7 @@ HttpResponse HttpClient::Send(const Request& request) {
     lib.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     lib.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count()));
-    lib.easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+    lib.easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(kRequestTimeout.count()));
     if (method == "HEAD") {
         lib.easySetopt(curl, CURLOPT_NOBODY, 1L);
     } else if (method != "GET") {
@@ -174,11 +178,26 @@ HttpResponse HttpClient::Send(const Request& request) {
     lib.easySetopt(curl, CURLOPT_HEADERFUNCTION, &KeepHeader);
     lib.easySetopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_xferinfo_callback progress = [](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
-        return static_cast<const HttpClient*>(user)->PastGrace() ? 1 : 0;
+        return static_cast<const HttpClient*>(user)->interrupted_.load() ? 1 : 0;
     };
     lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
     lib.easySetopt(curl, CURLOPT_XFERINFODATA, this);
     lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_opensocket_callback open = [](void* user, curlsocktype, curl_sockaddr* address) -> curl_socket_t {
+        const int socket =
+            static_cast<HttpClient*>(user)->OpenSocket(address->family, address->socktype, address->protocol);
+        return socket < 0 ? CURL_SOCKET_BAD : socket;
+    };
+    curl_closesocket_callback close = [](void* user, curl_socket_t socket) -> int {
+        return static_cast<HttpClient*>(user)->CloseSocket(socket);
+    };
+    lib.easySetopt(curl, CURLOPT_OPENSOCKETFUNCTION, open);
+    lib.easySetopt(curl, CURLOPT_OPENSOCKETDATA, this);
+    lib.easySetopt(curl, CURLOPT_CLOSESOCKETFUNCTION, close);
+    lib.easySetopt(curl, CURLOPT_CLOSESOCKETDATA, this);
+    // A host name still being looked up when a request is abandoned is left to its lookup thread rather
+    // than waited for: at quit the process is about to end anyway.
+    lib.easySetopt(curl, CURLOPT_QUICK_EXIT, 1L);
 
     const CURLcode result = lib.easyPerform(curl);
     lib.slistFreeAll(headers);
@@ -188,7 +207,8 @@ HttpResponse HttpClient::Send(const Request& request) {
     } else if (transfer.bodyOver || result == CURLE_FILESIZE_EXCEEDED) {
         response.tooLarge = true;
         response.error = "the answer is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
-    } else if (result == CURLE_ABORTED_BY_CALLBACK) {
+    } else if (result != CURLE_OK && interrupted_.load()) {
+        // However it showed (aborted, an empty reply, a refused reconnect): the request was abandoned.
         response.error = "the cloud is shutting down";
     } else if (result != CURLE_OK) {
         response.error = lib.easyStrerror(result);

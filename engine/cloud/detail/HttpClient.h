@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::cloud::detail {
 
@@ -39,8 +41,6 @@ class HttpClient {
 public:
     static constexpr std::chrono::milliseconds kConnectTimeout{5000};
     static constexpr std::chrono::milliseconds kRequestTimeout{15000};
-    /// After Interrupt(), how long requests may still take, so that what the last frame started can land.
-    static constexpr std::chrono::milliseconds kShutdownGrace{2000};
     /// The largest body an answer may have: the largest JSON text the program reads from outside.
     static constexpr std::size_t kMaxBodyBytes = kJsonMaxBytes;
     /// The most header bytes an answer may have, all its header lines together (a CouchDB answer has
@@ -65,8 +65,9 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     HttpResponse Send(const Request& request);
-    /// Safe from any thread: from now on every request, the running one included, ends at the latest
-    /// kShutdownGrace later.
+    /// Safe from any thread: the running request is abandoned at once (its connections are shut, so a
+    /// server that never answers holds nothing up), and every later one fails without being sent, with
+    /// the error "the cloud is shutting down". For the end of a run, once the requests had their while.
     void Interrupt();
 
     /// `text` with every byte but the unreserved ones (letters, digits, "-._~") percent-encoded, so that a
@@ -74,11 +75,15 @@ public:
     static std::string Escape(std::string_view text);
 
 private:
-    bool PastGrace() const;
+    // The client opens and closes libcurl's connections itself, so that Interrupt() can shut them from
+    // another thread, and never one that is already closed. -1 once interrupted.
+    int OpenSocket(int family, int type, int protocol);
+    int CloseSocket(int socket);
 
     void* handle_;
     std::atomic<bool> interrupted_{false};
-    std::atomic<std::chrono::steady_clock::rep> interruptedAt_{0};
+    std::mutex socketsMutex_;
+    std::vector<int> sockets_;
 };
 
 }  // namespace engine::cloud::detail

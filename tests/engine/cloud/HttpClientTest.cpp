@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
+#include "tests/common/QuietCouchServer.h"
 #include "tests/engine/cloud/ScriptedHttpServer.h"
 
 namespace engine::cloud::detail {
@@ -122,6 +125,33 @@ TEST(HttpClient, AnAnswerIsReadUpToItsLimitsAndOneByteMoreIsRefusedWhole) {
         EXPECT_EQ(response.dateMs, c.error.empty() ? 784111777000 : -1);
         EXPECT_EQ(response.contentType, c.error.empty() ? "application/json" : "");
     }
+}
+
+// A request waiting on a server that never answers is abandoned by Interrupt() from another thread at once
+// (its connection is closed, its error is the shutdown's, not a timeout), and later requests fail without a
+// connection being made.
+TEST(HttpClient, InterruptAbandonsTheRequestUnderWayAndSendsNothingAfter) {
+    testsupport::QuietCouchServer server(testsupport::QuietCouchServer::Says::Nothing);
+    ASSERT_TRUE(server.ok());
+    HttpClient client;
+    HttpClient::Request request;
+    request.method = "PUT";
+    request.url = server.databaseUrl() + "/doc";
+    request.body = "{}";
+    HttpResponse response;
+    std::thread sender([&] { response = client.Send(request); });
+    const auto seen = [&] { return !server.Requests().empty(); };
+    ASSERT_TRUE(server.WaitFor(seen, std::chrono::minutes(1)));
+    client.Interrupt();
+    sender.join();
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.error, "the cloud is shutting down");
+    EXPECT_TRUE(server.WaitFor([&] { return server.AbandonedByClient() == 1; }, std::chrono::minutes(1)));
+
+    const HttpResponse later = client.Send(request);
+    EXPECT_EQ(later.status, 0);
+    EXPECT_EQ(later.error, "the cloud is shutting down");
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"PUT /earflip/doc HTTP/1.1"});
 }
 
 }  // namespace

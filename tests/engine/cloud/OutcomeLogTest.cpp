@@ -19,8 +19,8 @@ TEST(CloudOutcomeLog, EachWriteIsLoggedOnceAfterItCompletesWhateverSceneIsLoaded
     OutcomeLog& log = world.runtime().GetSystem<OutcomeLog>();
     const TaskSource<void> clear;
     const TaskSource<void> failures;
-    log.Watch(clear.task(), "the clear log", "Clear log OK", "Clear log failed: ");
-    log.Watch(failures.task(), "the failures log", "Failures log OK", "Failures log failed: ");
+    log.Watch(clear.task(), "Clear log OK", "Clear log failed: ");
+    log.Watch(failures.task(), "Failures log OK", "Failures log failed: ");
     world.Step(2);
     EXPECT_EQ(log.pending(), 2u);
     EXPECT_FALSE(world.HasLog(LogLevel::Info, "Clear log OK"));
@@ -38,35 +38,22 @@ TEST(CloudOutcomeLog, EachWriteIsLoggedOnceAfterItCompletesWhateverSceneIsLoaded
     EXPECT_EQ(world.CountLogs(LogLevel::Error, "Failures log failed: quota exceeded"), 1);
 }
 
-// When the runtime goes, what has completed is still logged and what has not is named in one error line.
-TEST(CloudOutcomeLog, TheEndOfTheRunLogsWhatCompletedAndNamesWhatHadNoAnswer) {
-    struct Case {
-        const char* name;
-        int unanswered;
-        const char* line;
-    };
-    const Case cases[] = {
-        {"every write answered", 0, nullptr},
-        {"one unanswered", 1, "[Kelvane] 1 cloud write had no answer when the game ended: the failures log"},
-        {"two unanswered", 2,
-         "[Kelvane] 2 cloud writes had no answer when the game ended: the failures log, the failures log"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+// When the runtime goes, what has completed is still logged; what has not is left to the cloud, which
+// names every operation that did not get through in its one line (a second list here could disagree).
+TEST(CloudOutcomeLog, TheEndOfTheRunLogsWhatCompletedAndLeavesTheUnansweredToTheCloudsLine) {
+    for (const int unanswered : {0, 1, 2}) {
+        SCOPED_TRACE(unanswered);
         World world;
         auto log = std::make_unique<OutcomeLog>();
         const TaskSource<void> clear;
-        log->Watch(clear.task(), "the clear log", "Clear log OK", "Clear log failed: ");
+        log->Watch(clear.task(), "Clear log OK", "Clear log failed: ");
         const TaskSource<void> never;
-        for (int i = 0; i < c.unanswered; ++i) log->Watch(never.task(), "the failures log", "Failures log OK", "x");
+        for (int i = 0; i < unanswered; ++i) log->Watch(never.task(), "Failures log OK", "Failures log failed: ");
         log->BeginFrame(0.0f);
         clear.SetResult();
         log.reset();
         EXPECT_EQ(world.CountLogs(LogLevel::Info, "Clear log OK"), 1) << world.LogText();
-        EXPECT_EQ(world.CountLogs(LogLevel::Error, "had no answer when the game ended"), c.line ? 1 : 0)
-            << world.LogText();
-        if (c.line) {
-            EXPECT_TRUE(world.HasLog(LogLevel::Error, c.line)) << world.LogText();
-        }
+        EXPECT_EQ(world.CountLogs(LogLevel::Error, ""), 0) << world.LogText();
+        EXPECT_EQ(world.CountLogs(LogLevel::Info, "Failures log OK"), 0) << world.LogText();
     }
 }
