@@ -23,6 +23,8 @@ public:
     virtual void Render() {}
     /// After end-of-frame sequences, before deferred destruction.
     virtual void EndFrame() {}
+    /// The runtime has started (`held`) or ended a hold (`Runtime::Hold`), at once, mid-frame too.
+    virtual void OnHoldChanged(bool /*held*/) {}
 };
 
 }  // namespace engine

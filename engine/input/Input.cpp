@@ -112,6 +112,13 @@ bool Input::isCaptured() {
     return input && input->captures_ > 0;
 }
 
+bool Input::gamepadSouthClicks() {
+    const Input* input = TryInput();
+    return input ? input->gamepadSouthClicks_ : true;
+}
+
+void Input::SetGamepadSouthClicks(bool clicks) { Current().gamepadSouthClicks_ = clicks; }
+
 bool Input::simulateMouseWithTouches() {
     const Input* input = TryInput();
     return input ? input->simulateMouse_ : true;
