@@ -18,6 +18,7 @@
 
 #include "storage/AESHelper.h"
 #include "ui/HowToPlayPager.h"
+#include "ui/PauseMenu.h"
 #include "ui/detail/LanguageTexts.h"
 
 namespace game {
@@ -143,6 +144,8 @@ void QuitGameManager::Update() {
         if (stored != appliedLangID_) ApplyLanguage(stored);
     }
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    // In normal play Escape is the pause's (it opens or closes it), not the quit dialog's.
+    if (PauseMenu::TakesEscape()) return;
     engine::Log::Info("[QuitGameManager] Android back button pressed.");
     // The dialog, when shown, is in front of everything: Escape then shows it again, as it always has.
     const bool dialogShown = dialogPanel && dialogPanel->activeInHierarchy();

@@ -29,7 +29,8 @@ namespace game {
 /// quit button and everything else there; an overlay such as the how-to-play pager does the same as it
 /// opens. Escape closes the topmost overlay first: with the pager open it closes the pager and opens
 /// nothing; with the dialog open it shows the dialog again (Escape never closes the dialog); otherwise it
-/// opens the dialog. Without a canvas nothing is built and Escape only logs a warning.
+/// opens the dialog. In a play whose pause would open or is open (`PauseMenu::TakesEscape`), Escape is
+/// the pause's and the dialog is left alone. Without a canvas nothing is built and Escape only logs a warning.
 ///
 /// Languages: the texts follow the stored language ("langID", read once a frame as every localized label
 /// does): language 0 shows the text fields, language n the n-th entry of `translations`; an index with no

@@ -98,6 +98,7 @@ void Runtime::RunFrame(float deltaTime) {
     unscaledTime_ += unscaledDeltaTime_;
 
     RunSystems([this](System& system) { system.BeginFrame(unscaledDeltaTime_); });
+    RunSystems([](System& system) { system.InputComplete(); });
     RunSystems([this](System& system) { system.FixedUpdate(deltaTime_); });
     ++passSerial_;
     lifecycle_.RunStartPass();
@@ -233,6 +234,7 @@ void Runtime::RunHeldFrame() {
     unscaledDeltaTime_ = 0.0f;
     const GameObject* focus = holdFocus_.Get();
     RunSystems([](System& system) { system.BeginFrame(0.0f); });
+    RunSystems([](System& system) { system.InputComplete(); });
     ++passSerial_;
     lifecycle_.RunStartPass(focus);
     ++passSerial_;

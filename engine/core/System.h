@@ -15,6 +15,8 @@ public:
 
     /// Start of the frame: input is pumped here.
     virtual void BeginFrame(float /*unscaledDeltaTime*/) {}
+    /// Right after `BeginFrame`, in every frame (held ones too): the frame's input is complete.
+    virtual void InputComplete() {}
     /// Fixed-step simulation and its contact callbacks, before any `Start` or `Update`.
     virtual void FixedUpdate(float /*deltaTime*/) {}
     /// After the sequences that waited for this frame (tweens run here).

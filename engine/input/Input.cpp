@@ -198,7 +198,7 @@ void Input::BeginFrame(float /*unscaledDeltaTime*/) {
 }
 
 // The first hook after every BeginFrame: from here on the frame is running, and what is posted waits.
-void Input::FixedUpdate(float /*deltaTime*/) { pumpOpen_ = false; }
+void Input::InputComplete() { pumpOpen_ = false; }
 
 void Input::RollOver() {
     keysDown_.reset();

@@ -124,7 +124,7 @@ public:
     [[nodiscard]] InputCapture Capture();
 
     void BeginFrame(float unscaledDeltaTime) override;
-    void FixedUpdate(float deltaTime) override;
+    void InputComplete() override;
 
     // State of the current frame, as the facade reports it (with what a capture hides left out).
     bool Key(KeyCode key) const;
@@ -177,7 +177,7 @@ private:
 
     std::vector<InputEvent> queued_;
     std::vector<InputEvent> applying_;
-    /// From this input's BeginFrame to the frame's first FixedUpdate hook: events apply at once.
+    /// From this input's BeginFrame to the frame's InputComplete hook: events apply at once.
     bool pumpOpen_ = false;
 
     int captures_ = 0;
