@@ -40,7 +40,8 @@ void PauseMenu::Describe(engine::Fields<PauseMenu>& fields) {
 bool PauseMenu::CanPause() const {
     if (holding_ || !panel) return false;
     const GameController* controller = GameController::Instance().Get();
-    if (!controller) return false;
+    // A play that is lost or won is over, even while its state still shows the play.
+    if (!controller || controller->PlayHasEnded()) return false;
     const GameState state = controller->gameState();
     if (state != GameState::Main && state != GameState::BossAppear) return false;
     // A full-screen ad holds the input; the quit dialog holds the time.

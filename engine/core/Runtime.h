@@ -51,11 +51,11 @@ public:
     /// which nothing of the game advances, exactly as while the window is in the background: no time
     /// passes (`time`, `deltaTime`, `frameCount` stay), no physics step, no sequence, no tween, no timer,
     /// and every system hears `OnHoldChanged` at once (the mixer holds every sound where it is). Only
-    /// `keepsRunning` and what lies under it go on: their `Start`s, `Update`s, `LateUpdate`s and
-    /// `FinalUpdate`s run, with a `deltaTime` of 0; the systems still pump input, dispatch the pointer to
-    /// the UI, draw and end the frame; destruction and a scene load queued then still happen. The hold
-    /// ends with `ReleaseHold`, when `keepsRunning` is gone or by a scene load; the frame after is a plain
-    /// one, with the time of one frame, nothing caught up. Holding again moves the hold to another object.
+    /// `keepsRunning` and what lies under it (and components that `RunsWhileHeld`) go on: their `Start`s, `Update`s,
+    /// `LateUpdate`s and `FinalUpdate`s run, with a `deltaTime` of 0; the systems still pump input, dispatch the
+    /// pointer to the UI, draw and end the frame; destruction and a scene load queued then still happen. The hold ends
+    /// with `ReleaseHold`, when `keepsRunning` is gone or by a scene load; the frame after is a plain one, with the
+    /// time of one frame, nothing caught up. Holding again moves the hold to another object.
     void Hold(GameObject& keepsRunning);
     void ReleaseHold();
     bool held() const { return holding_; }

@@ -225,7 +225,8 @@ protected:
 }  // namespace
 
 // The pause is offered in normal play and while a boss enters, and nowhere else: not in the opening,
-// not once the play is lost or won (the game-over screen, the results, the ending), not while a
+// not once the play is lost or won (from the moment of the loss, before the game-over screen shows; the
+// results, the ending), not while a
 // full-screen ad holds the input, nor while the quit dialog holds the game still. Where it is not
 // offered the HUD shows no pause button, neither Escape, Start nor the button's call opens it, and
 // Escape opens the quit dialog as it always has (an ad hides Escape from the game altogether).
@@ -236,7 +237,9 @@ TEST_P(PauseOffer, OnlyInNormalPlayAndWhileABossEnters) {
         bool captured;
         bool quitDialog;
         bool offered;
+        bool lose = false;
     };
+    // The loss is for good, so it comes last.
     const Case cases[] = {
         {"opening", "Opening", false, false, false},
         {"normal play", "Main", false, false, true},
@@ -245,6 +248,7 @@ TEST_P(PauseOffer, OnlyInNormalPlayAndWhileABossEnters) {
         {"won", "Ending", false, false, false},
         {"a full-screen ad", "Main", true, false, false},
         {"the quit dialog", "Main", false, true, false},
+        {"lost, before the game-over screen", "Main", false, false, false, true},
     };
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     game::QuitGameManager* quit = engine::FindObjectOfType<game::QuitGameManager>();
@@ -257,6 +261,7 @@ TEST_P(PauseOffer, OnlyInNormalPlayAndWhileABossEnters) {
         engine::InputCapture capture;
         if (c.captured) capture = engine::Input::Current().Capture();
         if (c.quitDialog) quit->ShowQuitDialog();
+        if (c.lose) game::GameController::Instance()->GameOverAnimation();
         world.Step();
         EXPECT_EQ(menu->CanPause(), c.offered);
         EXPECT_EQ(PauseButtonShown(), c.offered);

@@ -24,7 +24,7 @@ void Erase(std::vector<Component*>& list, Component* component, bool& dirty) {
 }
 
 bool RunsNow(const Component& component, const GameObject* only) {
-    return !only || component.transform().IsChildOf(only->transform());
+    return !only || component.RunsWhileHeld() || component.transform().IsChildOf(only->transform());
 }
 
 }  // namespace

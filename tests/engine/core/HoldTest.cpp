@@ -49,6 +49,14 @@ private:
     }
 };
 
+// Fits something to the window: it goes on while the game is held.
+class Fitter : public engine::Component {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+    bool RunsWhileHeld() const override { return true; }
+};
+
 // Everything that moves on its own in the world below.
 struct Clocks {
     double time = 0.0;
@@ -108,9 +116,11 @@ protected:
 
 // While the game is held nothing of it moves: the clocks, the sequence's wait, the tween, the falling
 // body, the music; only the held object's subtree gets its callbacks (its Start too), with no time
-// passing. Released, the next frame is one plain frame of each.
+// passing, and what only fits the picture to the window. Released, the next frame is one plain frame
+// of each.
 TEST_F(Hold, NothingAdvancesButTheHeldSubtreeAndTheFrameAfterIsPlain) {
     Clockwork& inMenu = item->AddComponent<Clockwork>();
+    Fitter& fitter = GameObject::Find("Game")->AddComponent<Fitter>();
     world.Step();
     const Clocks before = Take();
     world.Step();
@@ -125,11 +135,13 @@ TEST_F(Hold, NothingAdvancesButTheHeldSubtreeAndTheFrameAfterIsPlain) {
     Clockwork& startsHeld = item->AddComponent<Clockwork>();
     const Clocks held = Take();
     const int menuUpdates = inMenu.updates;
+    const int fits = fitter.updates;
     engine::Input::Current().PressKey(engine::KeyCode::Escape);
     world.Step(50);
     engine::Input::Current().ReleaseKey(engine::KeyCode::Escape);
     EXPECT_EQ(Take(), held);
     EXPECT_EQ(inMenu.updates, menuUpdates + 50) << "the held object goes on";
+    EXPECT_EQ(fitter.updates, fits + 50) << "so does what fits the picture to the window";
     EXPECT_EQ(inMenu.lateUpdates, inMenu.updates);
     EXPECT_FLOAT_EQ(inMenu.lastDeltaTime, 0.0f) << "with no time passing";
     EXPECT_TRUE(inMenu.escapeSeen) << "and reads the input";
