@@ -15,8 +15,8 @@ class Boss;
 
 /// The HUD's boss health bar: `slider` shows the current boss's health against its maximum (0 to 1),
 /// and `bar` is on show only while there is a current boss: an active boss whose health has not run
-/// out, with no boss succession under way. So the bar is hidden during the opening, while one boss hands
-/// over to the next, after the last boss falls and once the play is lost. Checked after every frame's
+/// out, with no boss succession under way. So the bar is hidden while one boss hands over to the next,
+/// after the last boss falls and once a lost play has cleared the field. Checked after every frame's
 /// updates (a hit of this frame shows in this frame's picture).
 ///
 /// It sits on an object that stays active (the bar's parent), since it hides and shows `bar`.
