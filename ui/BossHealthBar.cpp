@@ -1,7 +1,6 @@
 #include "ui/BossHealthBar.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Slider.h"
 
@@ -13,14 +12,20 @@ namespace game {
 ENGINE_COMPONENT(BossHealthBar)
 
 void BossHealthBar::Describe(engine::Fields<BossHealthBar>& fields) {
-    fields.Setting("bar", &BossHealthBar::bar).Setting("slider", &BossHealthBar::slider);
+    fields.Setting("bar", &BossHealthBar::bar)
+        .Setting("slider", &BossHealthBar::slider)
+        .Setting("bosses", &BossHealthBar::bosses)
+        .Setting("successions", &BossHealthBar::successions);
 }
 
-Boss* BossHealthBar::CurrentBoss() {
+Boss* BossHealthBar::CurrentBoss() const {
     // A succession shows no boss, even while the beaten one is still leaving.
-    if (engine::FindObjectOfType<NextBoss>()) return nullptr;
-    for (Boss* boss : engine::FindObjectsOfType<Boss>()) {
-        if (!boss->isDie() && boss->MaxHealth() > 0) return boss;
+    for (const engine::Ref<NextBoss>& succession : successions) {
+        if (const NextBoss* handover = succession.Get(); handover && handover->isActiveAndEnabled()) return nullptr;
+    }
+    for (const engine::Ref<Boss>& entry : bosses) {
+        Boss* boss = entry.Get();
+        if (boss && boss->isActiveAndEnabled() && !boss->isDie() && boss->MaxHealth() > 0) return boss;
     }
     return nullptr;
 }
