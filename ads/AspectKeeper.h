@@ -57,6 +57,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    /// It only fits the picture to the window, which a resize during a pause must reach.
+    bool RunsWhileHeld() const override { return true; }
     static void Describe(engine::Fields<AspectKeeper>& fields);
 
 private:

@@ -85,6 +85,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    /// It only fits the picture to the window, which a resize during a pause must reach.
+    bool RunsWhileHeld() const override { return true; }
     void OnDestroy() override;
     static void Describe(engine::Fields<MarquoManager>& fields);
 

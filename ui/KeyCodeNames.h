@@ -10,7 +10,7 @@
 /// How scene files spell a key ("screenshotKey": "F12"): the names of `engine::KeyCode`.
 template <>
 struct engine::EnumNames<engine::KeyCode> {
-    static constexpr std::array<std::pair<std::string_view, engine::KeyCode>, 102> values{{
+    static constexpr std::array<std::pair<std::string_view, engine::KeyCode>, 104> values{{
         {"None", engine::KeyCode::None},
         {"Backspace", engine::KeyCode::Backspace},
         {"Tab", engine::KeyCode::Tab},
@@ -113,5 +113,7 @@ struct engine::EnumNames<engine::KeyCode> {
         {"LeftCommand", engine::KeyCode::LeftCommand},
         {"RightCommand", engine::KeyCode::RightCommand},
         {"Print", engine::KeyCode::Print},
+        {"GamepadSouth", engine::KeyCode::GamepadSouth},
+        {"GamepadStart", engine::KeyCode::GamepadStart},
     }};
 };

@@ -19,6 +19,7 @@
 #include "ui/ChosenLanguage.h"
 #include "ui/CreditsPage.h"
 #include "ui/HowToPlayPager.h"
+#include "ui/PauseMenu.h"
 #include "ui/RecordsPanel.h"
 #include "ui/detail/LanguageTexts.h"
 
@@ -147,6 +148,8 @@ void QuitGameManager::Update() {
         if (stored != appliedLangID_) ApplyLanguage(stored);
     }
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    // In normal play Escape is the pause's (it opens or closes it), not the quit dialog's.
+    if (PauseMenu::TakesEscape()) return;
     engine::Log::Info("[QuitGameManager] Android back button pressed.");
     // The dialog, when shown, is in front of everything: Escape then shows it again, as it always has.
     const bool dialogShown = dialogPanel && dialogPanel->activeInHierarchy();

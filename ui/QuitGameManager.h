@@ -29,7 +29,9 @@ namespace game {
 /// quit button and everything else there; an overlay (the how-to-play pager, the records panel, the
 /// credits page) does the same as it opens. Escape closes the topmost overlay first: with one open it
 /// closes the one opened last and opens nothing; with the dialog open it shows the dialog again (Escape never closes
-/// the dialog); otherwise it opens the dialog. Without a canvas nothing is built and Escape only logs a warning.
+/// the dialog); otherwise it opens the dialog. In a play whose pause would open or is open
+/// (`PauseMenu::TakesEscape`), Escape is the pause's and the dialog is left alone. Without a canvas nothing
+/// is built and Escape only logs a warning.
 ///
 /// Languages: the texts follow the stored language ("langID", asked once a frame as every localized
 /// label asks, ChosenLanguageIndex()): language 0 shows the text fields, language n the n-th entry of

@@ -218,10 +218,13 @@ void Engine::Loop() {
     const float fixedDt = options_.dt > 0.0f ? options_.dt : 1.0f / 60.0f;
     Clock::time_point frameStart = Clock::now();
     bool focused = Application::isFocused();
+    bool heldLastFrame = false;
     for (long long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         if (Application::quitRequested()) break;
         // Headless runs have no window to lose, and never pause.
         bool resumed = false;
+        // The game's own pause ends as the focus pause does: with a plain frame.
+        if (heldLastFrame && !runtime_->held()) resumed = true;
         if (!options_.headless && !Application::isFocused()) {
             WaitForFocus();
             if (Application::quitRequested()) break;
@@ -248,6 +251,7 @@ void Engine::Loop() {
             // A stall (a debugger, a dragged window) must not fire a burst of catch-up frames.
             if (dt > 0.1f) dt = 0.1f;
         }
+        heldLastFrame = runtime_->held();
         runtime_->RunFrame(dt);
         // Losing the focus is often the last the game hears before it is killed in the background, so
         // progress is saved then, once per loss of focus.

@@ -69,7 +69,8 @@ public:
     /// back: no frame runs (game time stands still), the mixer is paused, the last frame stays on show
     /// under the "Paused" overlay (`OnScreenNote`) and is drawn again each time the window is uncovered or
     /// resized, and the first frame after has the plain frame time, not the time spent away. Headless runs
-    /// never pause.
+    /// never pause. The game's own pause (`Runtime::Hold`) ends the same way: the frame after it has the
+    /// plain frame time.
     void Loop();
     /// After `Loop` in an `--autoplay` run: prints the built-in player's summary of each finished play on
     /// stdout, one line each, and fails the run when it ended before the plays asked for were finished

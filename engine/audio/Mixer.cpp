@@ -221,6 +221,11 @@ void Mixer::SetPaused(bool paused) {
     paused_ = paused;
 }
 
+void Mixer::OnHoldChanged(bool held) {
+    Lock lock(*this);
+    held_ = held;
+}
+
 int Mixer::activeVoiceCount() const {
     Lock lock(*this);
     int count = 0;
@@ -231,7 +236,7 @@ int Mixer::activeVoiceCount() const {
 void Mixer::Advance(double seconds) {
     if (!(seconds > 0.0)) return;
     Lock lock(*this);
-    if (paused_) return;
+    if (paused_ || held_) return;
     for (Voice& voice : voices_) {
         if (!voice.clip || voice.finished || voice.paused) continue;
         const double frames = static_cast<double>(voice.clip->frames());
@@ -249,7 +254,7 @@ void Mixer::Advance(double seconds) {
 void Mixer::Mix(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * kChannels, 0.0f);
-    if (paused_) return;
+    if (paused_ || held_) return;
     // Muted voices are mixed at no volume rather than skipped, so they keep their place.
     const float master = muted_ ? 0.0f : masterVolume_;
     for (Voice& voice : voices_) {

@@ -122,6 +122,10 @@ public:
     void Mix(float* out, int frames);
 
     void BeginFrame(float unscaledDeltaTime) override;
+    /// A held game (`Runtime::Hold`, the player's pause) holds every voice as `SetPaused` does, apart
+    /// from it: the window's pause and the game's own hold each keep their own say.
+    void OnHoldChanged(bool held) override;
+    bool held() const { return held_; }
 
 private:
     struct Voice {
@@ -155,6 +159,7 @@ private:
     /// Written under the device lock; the audio thread reads them in `Mix`.
     bool muted_ = false;
     bool paused_ = false;
+    bool held_ = false;
     bool warnedFull_ = false;
     /// Main thread only; the audio thread reaches the mixer through the fill function alone.
     std::unique_ptr<AudioDevice> device_;

@@ -67,6 +67,10 @@ public:
     virtual void FinalUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    /// Whether the component's callbacks go on while the game is held (`Runtime::Hold`). Only for what
+    /// fits the picture to the window (a viewport, a banner's place), which must follow a resize during
+    /// a pause; no time passes for it either. False by default.
+    virtual bool RunsWhileHeld() const { return false; }
     virtual void OnCollisionEnter2D(const Collision2D&) {}
     virtual void OnCollisionExit2D(const Collision2D&) {}
     virtual void OnTriggerEnter2D(Collider2D&) {}

@@ -87,6 +87,11 @@ void Runtime::ReportException(const Component* component, std::string_view what,
 }
 
 void Runtime::RunFrame(float deltaTime) {
+    if (holding_ && !holdFocus_) ReleaseHold();
+    if (holding_) {
+        RunHeldFrame();
+        return;
+    }
     unscaledDeltaTime_ = deltaTime < 0.0f ? 0.0f : deltaTime;
     deltaTime_ = unscaledDeltaTime_ * timeScale_;
     ++frameCount_;
@@ -94,6 +99,7 @@ void Runtime::RunFrame(float deltaTime) {
     unscaledTime_ += unscaledDeltaTime_;
 
     RunSystems([this](System& system) { system.BeginFrame(unscaledDeltaTime_); });
+    RunSystems([](System& system) { system.InputComplete(); });
     RunSystems([this](System& system) { system.FixedUpdate(deltaTime_); });
     ++passSerial_;
     lifecycle_.RunStartPass();
@@ -200,7 +206,54 @@ bool Runtime::LoadSceneNow(const std::string& path) {
     return true;
 }
 
+void Runtime::Hold(GameObject& keepsRunning) {
+    holdFocus_ = &keepsRunning;
+    if (holding_) return;
+    holding_ = true;
+    Log::Info("[Engine] the game is held; only '" + keepsRunning.name() + "' goes on");
+    NotifyHold(true);
+}
+
+void Runtime::ReleaseHold() {
+    if (!holding_) return;
+    holding_ = false;
+    holdFocus_ = nullptr;
+    Log::Info("[Engine] the game goes on");
+    NotifyHold(false);
+}
+
+void Runtime::NotifyHold(bool held) {
+    // Every system, also one created during a hook: the hold takes effect at once, mid-frame too.
+    for (const auto& system : systems_) system->OnHoldChanged(held);
+}
+
+// As while the window is in the background, nothing of the game moves on: no clock, no physics step,
+// no sequence, no tween. What the player needs to answer the pause still runs: input, the pointer on the
+// UI, the held object's own callbacks, drawing, and a scene change it asks for.
+void Runtime::RunHeldFrame() {
+    deltaTime_ = 0.0f;
+    unscaledDeltaTime_ = 0.0f;
+    const GameObject* focus = holdFocus_.Get();
+    RunSystems([](System& system) { system.BeginFrame(0.0f); });
+    RunSystems([](System& system) { system.InputComplete(); });
+    ++passSerial_;
+    lifecycle_.RunStartPass(focus);
+    ++passSerial_;
+    lifecycle_.RunUpdatePass(detail::UpdatePass::Update, focus);
+    ++passSerial_;
+    lifecycle_.RunUpdatePass(detail::UpdatePass::Late, focus);
+    ++passSerial_;
+    lifecycle_.RunUpdatePass(detail::UpdatePass::Final, focus);
+    RunSystems([](System& system) { system.Render(); });
+    RunSystems([](System& system) { system.EndFrame(); });
+    ++passSerial_;
+    destruction_.Process(time_);
+    ProcessSceneLoad();
+}
+
 void Runtime::ActivateScene(std::unique_ptr<Scene> staged) {
+    // A hold belongs to the scene that asked for it.
+    ReleaseHold();
     UnloadScene(*activeScene_);
     activeScene_ = std::move(staged);
     activeScene_->live_ = true;

@@ -47,6 +47,18 @@ public:
     /// One frame: input, physics and its callbacks, `Start`s, `Update`s, sequences, tweens,
     /// `LateUpdate`s, `FinalUpdate`s, render, end-of-frame sequences, deferred destruction, a pending scene load.
     void RunFrame(float deltaTime);
+    /// Holds the game (the player paused it): from the next frame on, each `RunFrame` is a held frame in
+    /// which nothing of the game advances, exactly as while the window is in the background: no time
+    /// passes (`time`, `deltaTime`, `frameCount` stay), no physics step, no sequence, no tween, no timer,
+    /// and every system hears `OnHoldChanged` at once (the mixer holds every sound where it is). Only
+    /// `keepsRunning` and what lies under it (and components that `RunsWhileHeld`) go on: their `Start`s, `Update`s,
+    /// `LateUpdate`s and `FinalUpdate`s run, with a `deltaTime` of 0; the systems still pump input, dispatch the
+    /// pointer to the UI, draw and end the frame; destruction and a scene load queued then still happen. The hold ends
+    /// with `ReleaseHold`, when `keepsRunning` is gone or by a scene load; the frame after is a plain one, with the
+    /// time of one frame, nothing caught up. Holding again moves the hold to another object.
+    void Hold(GameObject& keepsRunning);
+    void ReleaseHold();
+    bool held() const { return holding_; }
     /// One pass over the sequences with no time passing and no frame counted: a sequence waiting on a
     /// condition that has come true takes its next step; one waiting for time or a frame stays put. For the
     /// end of a run, after the work its last frames started has completed.
@@ -128,6 +140,9 @@ private:
     void UnloadScene(Scene& scene);
     void ProcessSceneLoad();
     void RunSequencePass(bool endOfFrame);
+    /// The frame while the game is held (see `Hold`).
+    void RunHeldFrame();
+    void NotifyHold(bool held);
     template <class Hook>
     void RunSystems(Hook&& hook);
 
@@ -154,6 +169,9 @@ private:
     detail::SequenceScheduler sequences_;
     detail::ComponentLifecycle lifecycle_{sequences_};
     detail::DestructionQueue destruction_{lifecycle_, sequences_};
+
+    bool holding_ = false;
+    Ref<GameObject> holdFocus_;
 
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;

@@ -15,6 +15,8 @@ public:
 
     /// Start of the frame: input is pumped here.
     virtual void BeginFrame(float /*unscaledDeltaTime*/) {}
+    /// Right after `BeginFrame`, in every frame (held ones too): the frame's input is complete.
+    virtual void InputComplete() {}
     /// Fixed-step simulation and its contact callbacks, before any `Start` or `Update`.
     virtual void FixedUpdate(float /*deltaTime*/) {}
     /// After the sequences that waited for this frame (tweens run here).
@@ -23,6 +25,8 @@ public:
     virtual void Render() {}
     /// After end-of-frame sequences, before deferred destruction.
     virtual void EndFrame() {}
+    /// The runtime has started (`held`) or ended a hold (`Runtime::Hold`), at once, mid-frame too.
+    virtual void OnHoldChanged(bool /*held*/) {}
 };
 
 }  // namespace engine

@@ -112,6 +112,13 @@ bool Input::isCaptured() {
     return input && input->captures_ > 0;
 }
 
+bool Input::gamepadSouthClicks() {
+    const Input* input = TryInput();
+    return input ? input->gamepadSouthClicks_ : true;
+}
+
+void Input::SetGamepadSouthClicks(bool clicks) { Current().gamepadSouthClicks_ = clicks; }
+
 bool Input::simulateMouseWithTouches() {
     const Input* input = TryInput();
     return input ? input->simulateMouse_ : true;
@@ -191,7 +198,7 @@ void Input::BeginFrame(float /*unscaledDeltaTime*/) {
 }
 
 // The first hook after every BeginFrame: from here on the frame is running, and what is posted waits.
-void Input::FixedUpdate(float /*deltaTime*/) { pumpOpen_ = false; }
+void Input::InputComplete() { pumpOpen_ = false; }
 
 void Input::RollOver() {
     keysDown_.reset();

@@ -107,6 +107,13 @@ public:
     /// Affects fingers that land afterwards; a finger already driving button 0 keeps it until it lifts.
     static void SetSimulateMouseWithTouches(bool simulate);
 
+    /// Whether a gamepad's south button also presses mouse button 0 where the pointer is (on by
+    /// default: a click on whatever the pointer is over). A play switches it off while it reads the
+    /// button itself (`KeyCode::GamepadSouth`), so the press kicks without moving the rabbit to the
+    /// pointer. A press keeps the meaning it began with until it lifts.
+    static bool gamepadSouthClicks();
+    static void SetGamepadSouthClicks(bool clicks);
+
     /// Hands an event to this input; it takes effect as described above. The platform's event
     /// translator and scripted input (tests, the headless build, the autoplayer) both use it.
     void Post(const InputEvent& event) override;
@@ -117,7 +124,7 @@ public:
     [[nodiscard]] InputCapture Capture();
 
     void BeginFrame(float unscaledDeltaTime) override;
-    void FixedUpdate(float deltaTime) override;
+    void InputComplete() override;
 
     // State of the current frame, as the facade reports it (with what a capture hides left out).
     bool Key(KeyCode key) const;
@@ -166,10 +173,11 @@ private:
 
     detail::FingerTracker fingers_;
     bool simulateMouse_ = true;
+    bool gamepadSouthClicks_ = true;
 
     std::vector<InputEvent> queued_;
     std::vector<InputEvent> applying_;
-    /// From this input's BeginFrame to the frame's first FixedUpdate hook: events apply at once.
+    /// From this input's BeginFrame to the frame's InputComplete hook: events apply at once.
     bool pumpOpen_ = false;
 
     int captures_ = 0;

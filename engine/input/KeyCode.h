@@ -111,6 +111,9 @@ enum class KeyCode : std::uint16_t {
     LeftCommand,
     RightCommand,
     Print,
+    /// A gamepad's south button (A on most pads) and its Start button, held while any pad holds them.
+    GamepadSouth,
+    GamepadStart,
     /// Not a key: the number of key codes.
     Count,
 };

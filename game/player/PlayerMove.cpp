@@ -5,12 +5,15 @@
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Registry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
@@ -22,6 +25,17 @@
 namespace game {
 
 ENGINE_COMPONENT(PlayerMove)
+
+namespace {
+
+// A press on one of the HUD's buttons (the pause button) is the button's: no kick and no steering.
+bool PressTakenByButton() {
+    const engine::UiSystem* ui = engine::Runtime::Current().FindSystem<engine::UiSystem>();
+    const engine::Selectable* pressed = ui ? ui->pressed() : nullptr;
+    return pressed && pressed->IsInteractable() && dynamic_cast<const engine::Button*>(pressed) != nullptr;
+}
+
+}  // namespace
 
 void PlayerMove::Describe(engine::Fields<PlayerMove>& fields) {
     fields.Setting("rb", &PlayerMove::rb)
@@ -56,6 +70,9 @@ void PlayerMove::Update() {
     if (engine::Time::timeScale() == 0.0f) return;
     engine::Ref<GameController> controller = GameController::Instance();
     const GameState state = controller ? controller->gameState() : GameState::Opening;
+    // In normal play the pad's south button kicks where the rabbit is; elsewhere (the results, the
+    // game-over screen) it clicks the button under the pointer.
+    engine::Input::SetGamepadSouthClicks(state != GameState::Main);
     if (state != GameState::Main && state != GameState::Ending) {
         rb->SetVelocity({0.0f, 0.0f});
         return;
@@ -74,6 +91,8 @@ void PlayerMove::Update() {
     Move();
 }
 
+void PlayerMove::OnDisable() { engine::Input::SetGamepadSouthClicks(true); }
+
 engine::Vec3 PlayerMove::ScreenToWorld(engine::Vec3 screenPosition) const {
     return mainCamera->ScreenToWorldPoint(screenPosition);
 }
@@ -84,11 +103,12 @@ void PlayerMove::Move() {
     const float v = Input::GetAxis("Vertical");
     const float depth = transform().position().z;
 
-    if (Input::GetMouseButtonDown(0)) {
+    const bool onButton = PressTakenByButton();
+    if (Input::GetMouseButtonDown(0) && !onButton) {
         ExecuteKick();
         PressAt(Input::mousePosition());
     }
-    if (Input::GetMouseButton(0)) {
+    if (Input::GetMouseButton(0) && !onButton) {
         const engine::Vec3 world = ScreenToWorld(Input::mousePosition());
         if (engine::Vec3::Distance(touchStartWorldPos, {world.x, world.y, depth}) > swipeThreshold) isSwiping = true;
         if (!enableSwipeMovement)
@@ -97,8 +117,10 @@ void PlayerMove::Move() {
             DragWith(world);
     }
     if (Input::GetMouseButtonUp(0)) Release();
+    // A key's kick has no press point: the rabbit stays put (the arrow keys and WASD move it).
+    if (Input::GetKeyDown(engine::KeyCode::Space) || Input::GetKeyDown(engine::KeyCode::GamepadSouth)) ExecuteKick();
 
-    const int touchCount = Input::touchCount();
+    const int touchCount = onButton ? 0 : Input::touchCount();
     for (int i = 0; i < touchCount; ++i) {
         const engine::Touch touch = Input::GetTouch(i);
         const engine::Vec3 screen{touch.position.x, touch.position.y, 0.0f};

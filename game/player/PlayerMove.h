@@ -28,7 +28,10 @@ class PlayerDamageController;
 /// every other state it holds `rb` still. A press (left mouse button or a finger landing) is a kick
 /// request; holding and moving steers, by pulling toward the pointer (follow mode) or by the pointer's own
 /// displacement once it has left the press point by more than `swipeThreshold` (drag mode). All pointers
-/// share one press point: fingers are not told apart.
+/// share one press point: fingers are not told apart. A press that a HUD button takes (the pause
+/// button) is that button's alone: it neither kicks nor steers. Space and a gamepad's south button are kick
+/// requests too, with no press point: the rabbit stays where it is (during `Main` the pad's button is
+/// read as its own key, not as a click at the pointer; in every other state it clicks again).
 class PlayerMove : public engine::Component {
 public:
     engine::Ref<engine::Rigidbody2D> rb;
@@ -63,6 +66,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     static void Describe(engine::Fields<PlayerMove>& fields);
 
 private:

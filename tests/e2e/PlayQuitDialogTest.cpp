@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "tests/e2e/PlayPicture.h"
 #include "tests/e2e/ScriptedPlayer.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -24,33 +25,7 @@ using engine::Vec3;
 
 namespace {
 
-// Everything of a play that moves on its own or under the player's hand.
-struct PlayPicture {
-    float distance = 0.0f;
-    float time = 0.0f;
-    std::map<const GameObject*, Vec3> positions;
-    std::map<const GameObject*, float> rotations;
-    int kicking = 0;
-
-    static PlayPicture Take() {
-        PlayPicture picture;
-        picture.distance = engine::FindObjectOfType<game::DistanceManager>()->currentDistance;
-        picture.time = engine::Time::time();
-        for (const GameObject* ball : GameObject::FindGameObjectsWithTag("Ball")) {
-            picture.positions[ball] = ball->transform().position();
-        }
-        for (const char* name : {"Rabbit", "Boss1"}) {
-            if (const GameObject* object = GameObject::Find(name))
-                picture.positions[object] = object->transform().position();
-        }
-        for (const game::Flipper* flipper : engine::FindObjectsOfType<game::Flipper>()) {
-            picture.rotations[&flipper->gameObject()] = flipper->transform().rotationZ();
-            picture.kicking += flipper->IsAnimating() ? 1 : 0;
-        }
-        return picture;
-    }
-    bool operator==(const PlayPicture&) const = default;
-};
+using testsupport::PlayPicture;
 
 class PlayQuitDialog : public ::testing::TestWithParam<const char*> {
 protected:
@@ -79,17 +54,17 @@ protected:
 
 }  // namespace
 
-// Escape in a play opens the quit dialog (a play shows no quit button), and while it is open the play
-// stands still: the countdown, the eggs, the boss, the rabbit and its ears stay where they are whatever
-// the player presses, drags or taps. No lets the play go on with one plain frame, and the press that
-// answered the dialog kicks nothing.
-TEST_P(PlayQuitDialog, EscapeOpensTheDialogAndThePlayStandsStillUntilNo) {
+// A play's quit dialog (a play shows no quit button; Escape opens it while the pause is not offered, and
+// in normal play Escape is the pause's, see PauseMenuTest) holds the play still while it is open: the
+// countdown, the eggs, the boss, the rabbit and its ears stay where they are whatever the player presses,
+// drags or taps. No lets the play go on with one plain frame, and the press that answered the dialog
+// kicks nothing.
+TEST_P(PlayQuitDialog, TheOpenDialogHoldsThePlayStillUntilNo) {
     EXPECT_EQ(GameObject::Find("QuitButton"), nullptr);
     for (int frame = 0; frame < 60 && GameObject::FindGameObjectsWithTag("Ball").empty(); ++frame) world.Step();
     engine::Input& input = engine::Input::Current();
-    input.PressKey(engine::KeyCode::Escape);
+    manager->ShowQuitDialog();
     world.Step();
-    input.ReleaseKey(engine::KeyCode::Escape);
     ASSERT_TRUE(DialogShown());
     EXPECT_TRUE(world.HasLog(engine::LogLevel::Info, "[QuitGameManager] Quit dialog shown."));
     // The frame of the press was a whole one; from the next on nothing moves.

@@ -97,9 +97,9 @@ inline std::vector<engine::Text*> ShownTexts() {
 
 /// Walks the shipped game at `width` x `height` with the language `langID`, the way a player meets it:
 /// each scene from its start, the title with the how-to-play pager page by page, the records panel, the
-/// credits page and the quit dialog, each cutscene to its last page, each stage's play, its results (a
-/// first place) and a lost play to the game-over screen and the ad after it. `visit` runs after every frame, with
-/// `where` naming the scene and the step.
+/// credits page and the quit dialog, each cutscene to its last page, each stage's play with its pause
+/// panel, its results (a first place) and a lost play to the game-over screen and the ad after it. `visit`
+/// runs after every frame, with `where` naming the scene and the step.
 class ShippedScreensWalk {
 public:
     ShippedScreensWalk(int width, int height, int langID)
@@ -204,6 +204,14 @@ private:
                 return controller && controller->gameState() == game::GameState::Main;
             },
             10.0f));
+        // The pause panel, opened with Escape and closed the same way.
+        engine::Input::Current().PressKey(engine::KeyCode::Escape);
+        Frame("pause");
+        engine::Input::Current().ReleaseKey(engine::KeyCode::Escape);
+        Frame("pause");
+        engine::Input::Current().PressKey(engine::KeyCode::Escape);
+        Frame("resumed");
+        engine::Input::Current().ReleaseKey(engine::KeyCode::Escape);
         // The results of a first place, as a won play shows them.
         if (auto* scores = game::HighScoreManager::Instance().Get()) {
             scores->RecordScore(1234, game::Difficulty::Easy);

@@ -23,6 +23,10 @@ void Erase(std::vector<Component*>& list, Component* component, bool& dirty) {
     }
 }
 
+bool RunsNow(const Component& component, const GameObject* only) {
+    return !only || component.RunsWhileHeld() || component.transform().IsChildOf(only->transform());
+}
+
 }  // namespace
 
 ComponentLifecycle::ComponentLifecycle(SequenceScheduler& sequences) : sequences_(sequences) {
@@ -65,13 +69,21 @@ void ComponentLifecycle::Sleep(Component& component, bool stopSequences) {
     Runtime::Guard(&component, "OnDisable", [&component] { component.OnDisable(); });
 }
 
-void ComponentLifecycle::RunStartPass() {
-    for (int round = 0; round < kMaxStartRounds && !pendingStart_.empty(); ++round) {
+void ComponentLifecycle::RunStartPass(const GameObject* only) {
+    // Held components wait in `pendingStart_` again after each round; a round that started none ends it.
+    bool startedAny = true;
+    for (int round = 0; round < kMaxStartRounds && !pendingStart_.empty() && startedAny; ++round) {
+        startedAny = false;
         std::swap(pendingStart_, startingNow_);
         for (std::size_t i = 0; i < startingNow_.size(); ++i) {
             Component* component = startingNow_[i];
             if (!component) continue;
             startingNow_[i] = nullptr;
+            if (!RunsNow(*component, only)) {
+                pendingStart_.push_back(component);
+                continue;
+            }
+            startedAny = true;
             component->pendingStart_ = false;
             if (component->started_ || !component->isActiveAndEnabled()) continue;
             component->started_ = true;
@@ -82,7 +94,7 @@ void ComponentLifecycle::RunStartPass() {
     }
 }
 
-void ComponentLifecycle::RunUpdatePass(UpdatePass pass) {
+void ComponentLifecycle::RunUpdatePass(UpdatePass pass, const GameObject* only) {
     std::vector<Component*>& list = pass == UpdatePass::Update ? updaters_
                                     : pass == UpdatePass::Late ? lateUpdaters_
                                                                : finalUpdaters_;
@@ -93,7 +105,7 @@ void ComponentLifecycle::RunUpdatePass(UpdatePass pass) {
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = list[i];
-        if (!component) continue;
+        if (!component || !RunsNow(*component, only)) continue;
         switch (pass) {
             case UpdatePass::Update: Runtime::Guard(component, "Update", [component] { component->Update(); }); break;
             case UpdatePass::Late:

@@ -4,6 +4,7 @@
 
 namespace engine {
 class Component;
+class GameObject;
 }  // namespace engine
 
 namespace engine::detail {
@@ -34,10 +35,12 @@ public:
     void Remove(Component& component);
 
     /// Calls `Start` on every component waiting for it; a `Start` that wakes further components starts
-    /// them in the same pass.
-    void RunStartPass();
-    /// Calls the pass's callback on every component registered for it before the pass began.
-    void RunUpdatePass(UpdatePass pass);
+    /// them in the same pass. With `only` (the game is held), just the components of that object and
+    /// of what lies under it; the others keep waiting.
+    void RunStartPass(const GameObject* only = nullptr);
+    /// Calls the pass's callback on every component registered for it before the pass began (with
+    /// `only`, on those of that object and what lies under it).
+    void RunUpdatePass(UpdatePass pass, const GameObject* only = nullptr);
 
 private:
     void Register(Component& component);

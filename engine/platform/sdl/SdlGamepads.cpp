@@ -89,6 +89,7 @@ void SdlGamepads::HandleEvent(const SDL_Event& event) {
                 case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.dpad[kUp] = down; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.dpad[kDown] = down; break;
                 case SDL_CONTROLLER_BUTTON_A: pad.south = down; break;
+                case SDL_CONTROLLER_BUTTON_START: pad.start = down; break;
                 default: return;
             }
             Publish();
@@ -115,6 +116,7 @@ void SdlGamepads::Publish() {
         now.directions[kUp] = now.directions[kUp] || pad.dpad[kUp] || pad.stickY < -kDeadZone;
         now.directions[kDown] = now.directions[kDown] || pad.dpad[kDown] || pad.stickY > kDeadZone;
         now.south = now.south || pad.south;
+        now.start = now.start || pad.start;
     }
     for (int direction = 0; direction < kDirectionCount; ++direction) {
         if (now.directions[direction] == held_.directions[direction]) continue;
@@ -123,13 +125,27 @@ void SdlGamepads::Publish() {
         event.key = kDirectionKeys[direction];
         Deliver(event);
     }
-    if (now.south != held_.south) {
-        // No position: the press lands where the pointer already is.
+    const auto deliverKey = [](KeyCode key, bool down) {
         InputEvent event;
-        event.type = now.south ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
-        event.button = 0;
+        event.type = down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+        event.key = key;
         Deliver(event);
+    };
+    now.southClicked = held_.southClicked;
+    if (now.south != held_.south) {
+        deliverKey(KeyCode::GamepadSouth, now.south);
+        // A press clicks when clicks are on as it begins, and its release follows the press.
+        if (now.south) now.southClicked = Input::gamepadSouthClicks();
+        if (now.southClicked) {
+            // No position: the press lands where the pointer already is.
+            InputEvent event;
+            event.type = now.south ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
+            event.button = 0;
+            Deliver(event);
+        }
+        if (!now.south) now.southClicked = false;
     }
+    if (now.start != held_.start) deliverKey(KeyCode::GamepadStart, now.start);
     held_ = now;
 }
 

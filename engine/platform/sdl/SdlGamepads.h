@@ -16,8 +16,11 @@ namespace engine::sdl {
 ///
 /// - the left stick past `kDeadZone` (either way, on either axis) or the d-pad holds the arrow key of
 ///   that direction (`KeyCode::LeftArrow`, ... ), so the "Horizontal" and "Vertical" axes follow it;
-/// - the south button (A on most pads) is mouse button 0, pressed and released where the pointer is: a
-///   kick in play, and a click on whatever the pointer is over elsewhere.
+/// - the south button (A on most pads) is `KeyCode::GamepadSouth` and, while `Input::gamepadSouthClicks()`
+///   (the default), also mouse button 0, pressed and released where the pointer is: a click on whatever
+///   the pointer is over. A play switches the click off and kicks on the key, so the rabbit stays put;
+///   a press that began as a click ends as one;
+/// - the Start button is `KeyCode::GamepadStart` (the pause, in a play).
 ///
 /// What every connected pad holds counts together: a direction or the button is held while any pad
 /// holds it, and only the changes of that reach `Input`, as key and button events of the current
@@ -52,12 +55,16 @@ private:
         std::int16_t stickY = 0;
         std::array<bool, kDirectionCount> dpad{};
         bool south = false;
+        bool start = false;
     };
 
     /// What the pads hold together, as `Input` was last told.
     struct Held {
         std::array<bool, kDirectionCount> directions{};
         bool south = false;
+        bool start = false;
+        /// The south press now held was also given as mouse button 0.
+        bool southClicked = false;
     };
 
     void Open(int deviceIndex);

@@ -6,6 +6,7 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/sdl/SdlEvents.h"
 #include "engine/platform/sdl/SdlWindow.h"
@@ -193,6 +194,43 @@ TEST_F(EngineFocus, AWindowInTheBackgroundPausesTheGameAndItsSounds) {
     EXPECT_EQ(engine.runtime().frameCount(), 10);
     EXPECT_FALSE(mixer.paused());
     EXPECT_TRUE(mixer.IsPlaying(music));
+}
+
+// Holds the game in frame `holdAt` on its own object; held, it waits longer than any frame on the wall
+// clock once and lets the game go on.
+class HoldScript : public Component {
+public:
+    std::int64_t holdAt = 0;
+    bool waited = false;
+    std::map<std::int64_t, float> deltaIn;
+
+    void Update() override {
+        if (Runtime::Current().held()) {
+            if (!waited) SDL_Delay(300);
+            waited = true;
+            Runtime::Current().ReleaseHold();
+            return;
+        }
+        deltaIn[Time::frameCount()] = Time::deltaTime();
+        if (Time::frameCount() == holdAt) Runtime::Current().Hold(gameObject());
+    }
+};
+
+// The game's own pause (a hold) ends as the window's does: the frame after it has a plain 60th of a
+// second, not the wall-clock time the held frames took.
+TEST_F(EngineFocus, TheFrameAfterTheGamesOwnHoldIsAPlainOne) {
+    options_.headless = false;
+    options_.frames = 8;
+    Engine engine(options_);
+    ASSERT_TRUE(engine.StartDisplay());
+    ASSERT_TRUE(engine.Boot("Assets/Scenes/Placeholder"));
+    auto& script = GameObject::Create("hold").AddComponent<HoldScript>();
+    script.holdAt = 3;
+    engine.Loop();
+    ASSERT_TRUE(script.waited);
+    ASSERT_TRUE(script.deltaIn.count(4)) << "the game went on after the hold";
+    EXPECT_EQ(script.deltaIn.at(4), 1.0f / 60.0f);
+    EXPECT_FALSE(engine.runtime().held());
 }
 
 }  // namespace

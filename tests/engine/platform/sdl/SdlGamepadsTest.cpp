@@ -145,6 +145,37 @@ TEST_F(Gamepads, TheSouthButtonIsAPressOfMouseButtonZeroWhereThePointerIs) {
     EXPECT_FALSE(Input::anyKey());
 }
 
+// The south button is also its own key, always; it clicks as well only while clicks are on as it goes
+// down (a play switches them off to read the key), and its release follows what its press was. The
+// Start button is a key of its own.
+TEST_F(Gamepads, TheSouthButtonIsAKeyThatClicksOnlyWhenClicksAreOnAsItGoesDown) {
+    struct Case {
+        const char* name;
+        bool clicksAtPress;
+        bool clicksAtRelease;
+    };
+    for (const Case c : {Case{"clicks on", true, true}, Case{"clicks off", false, false},
+                         Case{"switched off while held", true, false}, Case{"switched on while held", false, true}}) {
+        SCOPED_TRACE(c.name);
+        Input::SetGamepadSouthClicks(c.clicksAtPress);
+        Frame({Button(1, SDL_CONTROLLER_BUTTON_A, true)});
+        EXPECT_TRUE(Input::GetKeyDown(KeyCode::GamepadSouth));
+        EXPECT_EQ(Input::GetMouseButtonDown(0), c.clicksAtPress);
+        Input::SetGamepadSouthClicks(c.clicksAtRelease);
+        Frame({Button(1, SDL_CONTROLLER_BUTTON_A, false)});
+        EXPECT_TRUE(Input::GetKeyUp(KeyCode::GamepadSouth));
+        EXPECT_EQ(Input::GetMouseButtonUp(0), c.clicksAtPress);
+        Frame({});
+        EXPECT_FALSE(Input::GetMouseButton(0));
+    }
+    Input::SetGamepadSouthClicks(true);
+    Frame({Button(1, SDL_CONTROLLER_BUTTON_START, true)});
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::GamepadStart));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    Frame({Button(1, SDL_CONTROLLER_BUTTON_START, false)});
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::GamepadStart));
+}
+
 TEST_F(Gamepads, AfterTheFocusComesBackAPushedStickCountsAgain) {
     Frame({Axis(1, SDL_CONTROLLER_AXIS_LEFTX, 20000)});
     ASSERT_TRUE(Input::GetKey(KeyCode::RightArrow));
