@@ -291,8 +291,8 @@ void Keepbox::KeepAside(const std::vector<LeftOut>& leftOut) {
     const fs::path aside = KeepAsFound(filePath, moved);
     std::string kept;
     if (!aside.empty()) {
-        kept = std::string("the file as found is ") + (moved ? "moved aside as " : "kept as ") +
-               aside.filename().string();
+        kept =
+            std::string("the file as found is ") + (moved ? "moved aside as " : "kept as ") + aside.filename().string();
     } else {
         // Nothing is lost yet: the next save would replace the file, so it must not happen unkept.
         damageInPlace = "has entries that cannot be read";

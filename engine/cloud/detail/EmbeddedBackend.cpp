@@ -108,7 +108,8 @@ std::string ReadJournalWrite(std::string_view line, Path& path, Value& value) {
     }
     path.clear();
     for (const Value& key : *keys) {
-        if (!key.is_string() || !KeyFault(key.get_ref<const std::string&>()).empty()) return "has a path that no write could have";
+        if (!key.is_string() || !KeyFault(key.get_ref<const std::string&>()).empty())
+            return "has a path that no write could have";
         path.push_back(key.get<std::string>());
     }
     std::string fault = ValueFault(*found, path.size());
@@ -189,8 +190,7 @@ void EmbeddedBackend::ReplayJournal() {
     // From here the journal is on the disk with something database.json may lack: it is folded in below.
     journalInUse_ = true;
     if (text.size() > kJournalMaxBytes) {
-        MoveAside(file, "is larger than " + std::to_string(kJournalMaxBytes) + " bytes",
-                  "its writes are left out");
+        MoveAside(file, "is larger than " + std::to_string(kJournalMaxBytes) + " bytes", "its writes are left out");
         return;
     }
     std::vector<std::string_view> lines;
@@ -220,8 +220,8 @@ void EmbeddedBackend::ReplayJournal() {
         bool moved = false;
         const fs::path aside = KeepAsFound(file, moved);
         Log::Error("[Kelvane] " + file.string() + " " +
-                   (headed ? "was begun on another database.json" : "does not begin with a journal header") +
-                   "; its " + std::to_string(lines.size() > 0 ? lines.size() - 1 : 0) + " lines are left out, and " +
+                   (headed ? "was begun on another database.json" : "does not begin with a journal header") + "; its " +
+                   std::to_string(lines.size() > 0 ? lines.size() - 1 : 0) + " lines are left out, and " +
                    (aside.empty() ? "it cannot be kept aside (" + std::string(std::strerror(errno)) + ")"
                                   : "the journal as found is kept as " + aside.filename().string()));
         return;
@@ -246,7 +246,8 @@ void EmbeddedBackend::ReplayJournal() {
         }
         if (lastCut && i + 1 == lines.size()) {
             Log::Error("[Kelvane] " + file.string() + " ends in a write that was cut short (" +
-                       std::to_string(lines[i].size()) + " bytes, the process stopped while writing it); that "
+                       std::to_string(lines[i].size()) +
+                       " bytes, the process stopped while writing it); that "
                        "write is lost, the ones before it are kept");
             return;
         }

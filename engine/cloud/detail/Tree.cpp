@@ -122,7 +122,9 @@ std::string PathText(const Path& path) {
     return text;
 }
 
-std::size_t StoredSize(const Value& value) { return value.dump(-1, ' ', false, Value::error_handler_t::replace).size(); }
+std::size_t StoredSize(const Value& value) {
+    return value.dump(-1, ' ', false, Value::error_handler_t::replace).size();
+}
 
 long long StoredSizeChange(const Value& root, const Path& path, const Value& value) {
     // Only the member that appears, changes or goes of the deepest object the write leaves in place
