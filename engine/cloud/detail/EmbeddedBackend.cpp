@@ -525,7 +525,7 @@ bool EmbeddedBackend::Write(const Path& path, const Value& value, std::string& e
     }
     Put(tree_, path, value);
     treeBytes_ = bytes;
-    if (journalInUse_ && journalBytes_ > std::max(kDirectBytes, treeBytes_)) {
+    if (journalInUse_ && journalBytes_ > std::max(kDirectBytes, treeBytes_ / 2)) {
         // The write is in the journal already; a fold that fails now is tried again with the next one.
         std::string foldError;
         if (!Fold(foldError)) Log::Error("[Kelvane] " + foldError + "; the journal stays and goes on");

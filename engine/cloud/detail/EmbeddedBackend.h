@@ -23,8 +23,9 @@ namespace engine::cloud::detail {
 /// (`{"journal":1,"base":"<FNV-1a 64 of its bytes, 16 hex digits>"}`, null for none); each further line
 /// is one write, `{"path":["users","<uid>",...],"value":<the value, null to remove>}`. It is folded into
 /// database.json (an atomic rewrite, then the journal is removed) once it holds more bytes than
-/// kDirectBytes and the tree, when the backend is made after a run that left one, and when the backend
-/// ends, so that database.json is the whole tree again after every run that ended.
+/// kDirectBytes and half the tree (so a fold's cost is spread over as many bytes of writes), when the backend is made
+/// after a run that left one, and when the backend ends, so that database.json is the whole tree again after every run
+/// that ended.
 ///
 /// Both files are read when the backend is made, on the main thread, through engine::JsonReader. A
 /// file whose contents have the wrong form is moved aside as `<name>.corrupt-<UTC time>` with an error
