@@ -234,14 +234,12 @@ void EmbeddedBackend::ReplayJournal() {
             continue;
         }
         std::string fault = ReadJournalWrite(lines[i], path, value);
-        const long long grown =
-            fault.empty() ? static_cast<long long>(treeBytes_) + StoredSizeChange(tree_, path, value) : 0;
-        if (fault.empty() && grown > static_cast<long long>(JsonReader::kMaxBytes)) {
+        const Change change = fault.empty() ? Plan(path, value) : Change{};
+        if (fault.empty() && change.bytes > static_cast<long long>(JsonReader::kMaxBytes)) {
             fault = "would grow the database past its cap of " + std::to_string(JsonReader::kMaxBytes) + " bytes";
         }
         if (fault.empty()) {
-            Put(tree_, path, value);
-            treeBytes_ = static_cast<std::size_t>(grown);
+            Apply(change, path, value);
             continue;
         }
         if (lastCut && i + 1 == lines.size()) {
@@ -346,8 +344,89 @@ bool EmbeddedBackend::Read(const Path& path, Value& value, std::string& error) {
         error = "[Kelvane] " + treeUnread_ + std::string(kTreeUnread);
         return false;
     }
-    value = Get(tree_, path);
+    const Value* node = Find(path);
+    value = node ? *node : Value();
     return true;
+}
+
+Value* EmbeddedBackend::Member(Value& object, const std::string& where, const std::string& key) {
+    auto& members = static_cast<std::vector<Value::object_t::value_type>&>(object.get_ref<Value::object_t&>());
+    if (members.size() < kIndexedMembers) {
+        auto found = object.find(key);
+        return found == object.end() ? nullptr : &*found;
+    }
+    auto& index = indexes_[where];
+    if (index.size() != members.size()) {
+        index.clear();
+        for (std::size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
+    }
+    auto found = index.find(key);
+    return found == index.end() ? nullptr : &members[found->second].second;
+}
+
+const Value* EmbeddedBackend::Find(const Path& path) {
+    Value* node = &tree_;
+    std::string where;
+    for (const std::string& key : path) {
+        if (!node->is_object()) return nullptr;
+        node = Member(*node, where, key);
+        if (!node) return nullptr;
+        where += "/" + key;
+    }
+    return node;
+}
+
+EmbeddedBackend::Change EmbeddedBackend::Plan(const Path& path, const Value& value) {
+    Change change;
+    Value* node = &tree_;
+    std::size_t level = 0;
+    for (; level + 1 < path.size(); ++level) {
+        Value* child = Member(*node, change.where, path[level]);
+        if (!child || !child->is_object()) break;
+        node = child;
+        change.where += "/" + path[level];
+    }
+    long long grown = 0;
+    if (level + 1 == path.size() && !value.is_null()) {
+        // The usual write: a member of an object that is there gets a value.
+        change.parent = node;
+        change.member = Member(*node, change.where, path.back());
+        const auto valueBytes = static_cast<long long>(StoredSize(value));
+        grown = change.member
+                    ? valueBytes - static_cast<long long>(StoredSize(*change.member))
+                    : static_cast<long long>(StoredSize(Value(path.back()))) + 1 + valueBytes + (node->empty() ? 0 : 1);
+    } else {
+        // Objects made or removed on the way, or a node of the wrong type replaced: seldom, and worked out
+        // on the whole path.
+        grown = StoredSizeChange(tree_, path, value);
+        if (!value.is_null()) change.replaced = ReplacedOnTheWay(tree_, path);
+    }
+    change.bytes = static_cast<long long>(treeBytes_) + grown;
+    return change;
+}
+
+void EmbeddedBackend::Apply(const Change& change, const Path& path, const Value& value) {
+    treeBytes_ = static_cast<std::size_t>(change.bytes);
+    if (!change.parent) {
+        Put(tree_, path, value);
+        indexes_.clear();
+        return;
+    }
+    if (change.member) {
+        *change.member = value;
+        // Indexes of objects in the value replaced describe nothing any more.
+        const std::string replaced = change.where + "/" + path.back();
+        std::erase_if(indexes_, [&](const auto& entry) {
+            return entry.first == replaced || entry.first.starts_with(replaced + "/");
+        });
+        return;
+    }
+    auto& members = static_cast<std::vector<Value::object_t::value_type>&>(change.parent->get_ref<Value::object_t&>());
+    members.emplace_back(path.back(), value);
+    auto index = indexes_.find(change.where);
+    if (index != indexes_.end() && index->second.size() + 1 == members.size()) {
+        index->second.emplace(path.back(), members.size() - 1);
+    }
 }
 
 void EmbeddedBackend::CloseJournal() {
@@ -494,9 +573,11 @@ bool EmbeddedBackend::Write(const Path& path, const Value& value, std::string& e
         }
         tree_ = std::move(tree);
         treeBytes_ = bytes;
+        indexes_.clear();
         return true;
     }
-    const long long grown = static_cast<long long>(treeBytes_) + StoredSizeChange(tree_, path, value);
+    const Change change = Plan(path, value);
+    const long long grown = change.bytes;
     if (grown > static_cast<long long>(JsonReader::kMaxBytes)) {
         error = "[Kelvane] the write to " + PathText(path) + " is refused: the database would grow to " +
                 std::to_string(grown) + " bytes, past its cap of " + std::to_string(JsonReader::kMaxBytes) +
@@ -504,10 +585,7 @@ bool EmbeddedBackend::Write(const Path& path, const Value& value, std::string& e
         Log::Error(error);
         return false;
     }
-    if (!value.is_null()) {
-        const std::size_t replaced = ReplacedOnTheWay(tree_, path);
-        if (replaced > 0 && !KeepReplacedNode(path, replaced, error)) return false;
-    }
+    if (change.replaced > 0 && !KeepReplacedNode(path, change.replaced, error)) return false;
     const auto bytes = static_cast<std::size_t>(grown);
     if (!folder_.empty() && !journalInUse_ && bytes <= kDirectBytes) {
         // A small tree: changed on a copy, so that a write that does not reach the disk does not show in
@@ -517,14 +595,14 @@ bool EmbeddedBackend::Write(const Path& path, const Value& value, std::string& e
         if (!WriteWhole(tree, error)) return failed("the database cannot be saved");
         tree_ = std::move(tree);
         treeBytes_ = bytes;
+        indexes_.clear();
         return true;
     }
     if (!folder_.empty()) {
         const std::string line = StoredText(Value{{"path", path}, {"value", value}}) + "\n";
         if (!Append(line, error)) return failed("the database cannot be saved");
     }
-    Put(tree_, path, value);
-    treeBytes_ = bytes;
+    Apply(change, path, value);
     if (journalInUse_ && journalBytes_ > std::max(kDirectBytes, treeBytes_ / 2)) {
         // The write is in the journal already; a fold that fails now is tried again with the next one.
         std::string foldError;
@@ -539,7 +617,8 @@ Backend::Commit EmbeddedBackend::CompareAndWrite(const Path& path, const Value& 
         error = "[Kelvane] " + treeUnread_ + std::string(kTreeUnread);
         return Commit::Failed;
     }
-    if (Get(tree_, path) != expected) return Commit::Conflict;
+    const Value* node = Find(path);
+    if (node ? *node != expected : !expected.is_null()) return Commit::Conflict;
     return Write(path, value, error) ? Commit::Written : Commit::Failed;
 }
 

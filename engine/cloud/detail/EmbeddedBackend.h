@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::cloud::detail {
@@ -81,6 +82,29 @@ public:
     std::string StorageFull() const override;
 
 private:
+    // An object with this many members or more is found through an index of its keys.
+    static constexpr std::size_t kIndexedMembers = 32;
+
+    // What a write of a value at a path changes, worked out before anything changes. With `parent` set
+    // it is the usual write, a member of an object that is there getting a value (`member`, the one it
+    // replaces, or null for a new one); else the path is walked as Put walks it.
+    struct Change {
+        Value* parent = nullptr;
+        Value* member = nullptr;
+        // The path of `parent` as "/users/<uid>/clears", the key of its index.
+        std::string where;
+        // The tree's stored size after the write.
+        long long bytes = 0;
+        // ReplacedOnTheWay for the path.
+        std::size_t replaced = 0;
+    };
+
+    // The member `key` of `object`, whose path is `where`, or null; by its index when the object is big.
+    Value* Member(Value& object, const std::string& where, const std::string& key);
+    const Value* Find(const Path& path);
+    Change Plan(const Path& path, const Value& value);
+    // Makes the change; nothing else may have changed the tree since Plan.
+    void Apply(const Change& change, const Path& path, const Value& value);
     // Called after a write of `file` failed, errno still its reason: counts a full disk.
     void NoteFailedWrite(const std::filesystem::path& file);
     void LoadTree();
@@ -105,6 +129,9 @@ private:
     int journalFd_ = -1;
     bool journalInUse_ = false;
     std::size_t journalBytes_ = 0;
+    // For each big object of the tree, by its path: where each key is among its members. Kept right by
+    // Apply for the usual write; emptied whenever the tree changes another way.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::size_t>> indexes_;
     // The file that failed the last write, for NoteFailedWrite.
     std::filesystem::path failedFile_;
     std::string userId_;
