@@ -734,4 +734,58 @@ TEST(EmbeddedDatabase, AJournalWriteWithNoRoomFailsIsCountedAndLeavesNoPartOfIts
     EXPECT_EQ(read.Result(), (cloud::Value{{"r0", 0}, {"r2", 2}}));
 }
 
+// Big objects are found through an index of their keys that each write keeps up to date. A long mixed
+// run of writes into objects of many members (new members, replaced values, a replaced object that had
+// its own index, removals, whole objects written at once, members gone and back) must read back, and be
+// stored in the end, exactly as the same writes make the tree through Put, member order included.
+TEST(EmbeddedDatabase, ManyWritesIntoBigObjectsReadBackAsTheSameWritesMakeTheTree) {
+    testsupport::TempFolder data("cloud");
+    Seed(data.path(), BigTree(kBig));
+    cloud::Value expected = FileTree(data / "cloud/database.json");
+    // Seeded in file order, which the reader keeps.
+    expected = cloud::Value::parse(testsupport::ReadFile(data / "cloud/database.json"));
+    std::uint32_t random = 12345;
+    auto next = [&random](std::uint32_t below) {
+        random = random * 1664525u + 1013904223u;
+        return (random >> 8) % below;
+    };
+    {
+        CloudRun run(data.path());
+        for (int i = 0; i < 3000; ++i) {
+            // Keys from small sets, so that the same members come up again and objects pass 32 members.
+            cloud::Path path = {"users", "u" + std::to_string(next(3)), next(4) == 0 ? "failures" : "clears",
+                                "k" + std::to_string(next(80))};
+            cloud::Value value = static_cast<int>(next(1000));
+            switch (next(10)) {
+                case 0: value = nullptr; break;
+                case 1: value = {{"inner" + std::to_string(next(40)), 1}, {"b", 2}}; break;
+                case 2:
+                    // Objects made on the way (never through a number: that is the wrong-type case).
+                    path = {"users", path[1], "nested", "o" + std::to_string(next(40)), "d" + std::to_string(next(40))};
+                    break;
+                case 3:
+                    path.resize(3);
+                    value = {{"k1", 1}, {"k2", {{"x", 2}}}};
+                    break;
+                default: break;
+            }
+            cloud::DatabaseReference node = run.Root();
+            for (const std::string& key : path) node = node.Child(key);
+            ASSERT_TRUE(Succeeds(node.SetValueAsync(value))) << i;
+            cloud::detail::Put(expected, path, value);
+            if (i % 100 == 0 || i > 2950) {
+                for (const cloud::Path& at : {cloud::Path{"users"}, cloud::Path(path.begin(), path.begin() + 3)}) {
+                    cloud::DatabaseReference read = run.Root();
+                    for (const std::string& key : at) read = read.Child(key);
+                    engine::Task<cloud::Value> got = read.GetValueAsync();
+                    ASSERT_TRUE(Succeeds(got));
+                    ASSERT_EQ(got.Result().dump(), cloud::detail::Get(expected, at).dump()) << "after write " << i;
+                }
+            }
+        }
+        EXPECT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
+    }
+    EXPECT_EQ(testsupport::ReadFile(data / "cloud/database.json"), expected.dump());
+}
+
 }  // namespace
