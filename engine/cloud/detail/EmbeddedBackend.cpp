@@ -444,7 +444,9 @@ bool EmbeddedBackend::WriteWhole(const Value& tree, std::string& error) {
     }
     const std::string text = StoredText(tree);
     if (!WriteFileAtomically(DatabaseFile(), text, error)) {
+        const int code = errno;
         failedFile_ = DatabaseFile();
+        errno = code;
         return false;
     }
     base_ = Fingerprint(text);
@@ -462,8 +464,10 @@ bool EmbeddedBackend::Fold(std::string& error) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (!WriteFileAtomically(DatabaseFile(), text, error)) {
+        const int code = errno;
         failedFile_ = DatabaseFile();
         error = "the journal cannot be folded into the database: " + error;
+        errno = code;
         return false;
     }
     base_ = Fingerprint(text);
@@ -485,7 +489,9 @@ bool EmbeddedBackend::Append(const std::string& line, std::string& error) {
         fs::create_directories(folder_, ec);
         const std::string header = JournalHeader(base_);
         if (!WriteFileAtomically(file, header, error)) {
+            const int code = errno;
             failedFile_ = file;
+            errno = code;
             return false;
         }
         journalInUse_ = true;
@@ -551,7 +557,7 @@ bool EmbeddedBackend::Write(const Path& path, const Value& value, std::string& e
     }
     failedFile_.clear();
     auto failed = [&](const std::string& what) {
-        NoteFailedWrite(failedFile_);
+        if (!failedFile_.empty()) NoteFailedWrite(failedFile_);
         error = "[Kelvane] " + what + ": " + error;
         return false;
     };
