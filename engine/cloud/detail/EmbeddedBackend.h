@@ -24,9 +24,11 @@ namespace engine::cloud::detail {
 /// (`{"journal":1,"base":"<FNV-1a 64 of its bytes, 16 hex digits>"}`, null for none); each further line
 /// is one write, `{"path":["users","<uid>",...],"value":<the value, null to remove>}`. It is folded into
 /// database.json (an atomic rewrite, then the journal is removed) once it holds more bytes than
-/// kDirectBytes and half the tree (so a fold's cost is spread over as many bytes of writes), when the backend is made
-/// after a run that left one, and when the backend ends, so that database.json is the whole tree again after every run
-/// that ended.
+/// kDirectBytes and half the tree (so a fold's cost is spread over as many bytes of writes), when the
+/// backend is made after a run that left one, and when the backend ends: database.json is the whole tree
+/// again after every run that ended. An object with kIndexedMembers members or more (a user's clear
+/// records) is found through an index of its keys, so that finding the written node does not grow with
+/// the records either; the index is made at the first look into the object in a run.
 ///
 /// Both files are read when the backend is made, on the main thread, through engine::JsonReader. A
 /// file whose contents have the wrong form is moved aside as `<name>.corrupt-<UTC time>` with an error
@@ -44,17 +46,17 @@ namespace engine::cloud::detail {
 /// the journal as found is kept as `database.journal.corrupt-<UTC time>`. A journal already folded into
 /// database.json (the process died between the two steps) is removed without a word.
 ///
-/// Checks on each write, each failing it with an error line starting "[Kelvane] " that its task
-/// faults with too:
+/// On each write:
 /// - size: a change that would make the tree's text larger than JsonReader::kMaxBytes is refused, so
-///   database.json can always be read back;
+///   that database.json can always be read back, with an error line starting "[Kelvane] " naming the
+///   path and the cap that the write's task faults with too;
 /// - nodes of the wrong type: a write under a node that holds something else than an object (`users`
 ///   an array, a user a number) replaces that node by an object, as a server does. The node is named
 ///   with its JSON type in one error line, and database.json as it was (the journal folded in first) is
 ///   kept as `database.json.corrupt-<UTC time>` (engine::KeepAsFound); when it cannot be kept the write
 ///   is refused;
 /// - the disk: a write the disk has no room for (ENOSPC, EDQUOT), to either file, fails like any other
-///   and is also counted for StorageFull().
+///   (its task faults with the reason) and is also counted for StorageFull().
 ///
 /// One process per data folder; two games running over the same folder would overwrite each other's
 /// changes.
@@ -62,6 +64,8 @@ class EmbeddedBackend final : public Backend {
 public:
     /// A tree whose text is at most this many bytes is rewritten whole on every write.
     static constexpr std::size_t kDirectBytes = 64 * 1024;
+    /// An object with this many members or more is found through an index of its keys.
+    static constexpr std::size_t kIndexedMembers = 32;
     /// The largest journal read or written: room for a tree's worth of writes and one more of the
     /// largest.
     static constexpr std::size_t kJournalMaxBytes = 2 * JsonReader::kMaxBytes + 1024 * 1024;
@@ -82,9 +86,6 @@ public:
     std::string StorageFull() const override;
 
 private:
-    // An object with this many members or more is found through an index of its keys.
-    static constexpr std::size_t kIndexedMembers = 32;
-
     // What a write of a value at a path changes, worked out before anything changes. With `parent` set
     // it is the usual write, a member of an object that is there getting a value (`member`, the one it
     // replaces, or null for a new one); else the path is walked as Put walks it.
