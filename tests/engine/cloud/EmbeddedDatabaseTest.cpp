@@ -19,6 +19,7 @@
 #include <memory>
 #include <signal.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "tests/common/ChildProcess.h"
@@ -786,6 +787,30 @@ TEST(EmbeddedDatabase, ManyWritesIntoBigObjectsReadBackAsTheSameWritesMakeTheTre
         EXPECT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
     }
     EXPECT_EQ(testsupport::ReadFile(data / "cloud/database.json"), expected.dump());
+}
+
+// A journal that is there but cannot be read (a FIFO in its place, never waited on) is not damage: it
+// stays as it is, the database reads and writes nothing for the run, and UnreadFiles names it.
+TEST(EmbeddedDatabase, AJournalThatCannotBeReadIsLeftAsItIsAndTheDatabaseWritesNothing) {
+    testsupport::TempFolder data("cloud");
+    Seed(data.path(), BigTree(kBig));
+    const std::string tree = testsupport::ReadFile(data / "cloud/database.json");
+    ASSERT_EQ(::mkfifo((data / "cloud/database.journal").c_str(), 0600), 0);
+    {
+        CloudRun run(data.path());
+        const std::string unread = (data / "cloud/database.journal").string() + " cannot be read (not a regular file)";
+        EXPECT_EQ(run.UnreadFiles(), std::vector<std::string>{unread});
+        ASSERT_EQ(run.errors.size(), 1u);
+        EXPECT_NE(run.errors[0].find(unread), std::string::npos) << run.errors[0];
+        engine::Task<void> write = Record(run, 0).SetValueAsync(1);
+        write.Wait();
+        EXPECT_TRUE(write.IsFaulted());
+        engine::Task<cloud::Value> read = run.Root().GetValueAsync();
+        read.Wait();
+        EXPECT_TRUE(read.IsFaulted());
+    }
+    EXPECT_TRUE(fs::is_fifo(data / "cloud/database.journal"));
+    EXPECT_EQ(testsupport::ReadFile(data / "cloud/database.json"), tree);
 }
 
 }  // namespace
