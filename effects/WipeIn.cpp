@@ -14,7 +14,8 @@ void WipeIn::Describe(engine::Fields<WipeIn>& fields) {
     fields.Setting("imageRectTransform", &WipeIn::imageRectTransform)
         .Setting("slideSpeed", &WipeIn::slideSpeed)
         .Setting("slideDirection", &WipeIn::slideDirection)
-        .Private("offScreenPosition", &WipeIn::offScreenPosition);
+        .Private("offScreenPosition", &WipeIn::offScreenPosition)
+        .Call("SlideInAgain", &WipeIn::SlideInAgain);
 }
 
 void WipeIn::Start() {
@@ -24,6 +25,12 @@ void WipeIn::Start() {
     }
     SetOffScreenPosition();
     imageRectTransform->SetAnchoredPosition(offScreenPosition);
+    SlideIn();
+}
+
+void WipeIn::SlideInAgain() {
+    if (!imageRectTransform) return;
+    SetOffScreenPosition();
     SlideIn();
 }
 

@@ -17,7 +17,7 @@ namespace game {
 
 /// Slides a UI element in from beyond the left or right edge of the screen, once, when it first
 /// starts: from x = -width (`Left`) or x = width + the screen's width in pixels (`Right`), at its own
-/// anchored y, linearly to anchored x 0 over 1 / `slideSpeed` seconds.
+/// anchored y, linearly to anchored x 0 over 1 / `slideSpeed` seconds; `SlideInAgain` repeats it.
 class WipeIn : public engine::Component {
 public:
     enum class SlideDirection { Left = 0, Right = 1 };
@@ -28,6 +28,11 @@ public:
     SlideDirection slideDirection = SlideDirection::Left;
     /// Where the slide starts, as an anchored position (run-time state).
     engine::Vec2 offScreenPosition;
+
+    /// Puts the element beyond its edge again and slides it in anew, stopping a slide still running: a
+    /// panel that opens more than once calls it each time it opens. Without `imageRectTransform`
+    /// nothing moves.
+    void SlideInAgain();
 
     void Start() override;
     static void Describe(engine::Fields<WipeIn>& fields);

@@ -4,6 +4,7 @@
 #include "engine/core/Culture.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/prefs/Keepbox.h"
 #include "engine/scene/Registry.h"
 
@@ -81,10 +82,10 @@ bool AESDataExploration::SaveEncryptedData() {
         if (!std::filesystem::is_directory(directory, ec)) {
             std::filesystem::create_directories(directory, ec);
             if (ec) {
-                throw std::runtime_error("[AESDataExploration] cannot create the folder " + saveDirectory + ": " +
-                                         ec.message());
+                throw std::runtime_error("[AESDataExploration] cannot create the folder " +
+                                         engine::Printable(saveDirectory) + ": " + ec.message());
             }
-            engine::Log::Info("保存先のディレクトリを作成しました: " + saveDirectory);
+            engine::Log::Info("保存先のディレクトリを作成しました: " + engine::Printable(saveDirectory));
         }
     }
     const bool json = fileExtension == FileExtension::Json;
@@ -104,7 +105,7 @@ bool AESDataExploration::ExportTo(const std::filesystem::path& filePath, FileExt
     }
     if (!absent.empty()) {
         std::string names;
-        for (const std::string& key : absent) names += (names.empty() ? "" : ", ") + key;
+        for (const std::string& key : absent) names += (names.empty() ? "" : ", ") + engine::Printable(key);
         engine::Log::Warning("[AESDataExploration] not stored, so exported as absent: " + names);
     }
     if (absentKeys) *absentKeys = std::move(absent);
@@ -189,7 +190,7 @@ bool AESDataExploration::SaveToJson(const std::filesystem::path& filePath,
         engine::Log::Error("データ保存に失敗しました（JSON）: " + error);
         return false;
     }
-    engine::Log::Info("データをJSON形式で保存しました: " + filePath.string());
+    engine::Log::Info("データをJSON形式で保存しました: " + engine::Printable(filePath.string()));
     return true;
 }
 
@@ -208,7 +209,7 @@ bool AESDataExploration::SaveToTxt(const std::filesystem::path& filePath,
         engine::Log::Error("データ保存に失敗しました（TXT）: " + error);
         return false;
     }
-    engine::Log::Info("データをTXT形式で保存しました: " + filePath.string());
+    engine::Log::Info("データをTXT形式で保存しました: " + engine::Printable(filePath.string()));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Culture.h"
 #include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Utf8.h"
 #include "engine/crypto/Aes.h"
 #include "engine/crypto/Base64.h"
@@ -29,8 +30,6 @@ using engine::crypto::Base64;
 constexpr std::array<std::uint8_t, Aes::kBlockSize> kZeroIv{};
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kManagerMissing = "EncryptionKeyManagerが見つかりません。シーンに配置してください。";
-
-std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
 EncryptionKeyManager& RequireManager() {
     EncryptionKeyManager* manager = EncryptionKeyManager::Instance().Get();
@@ -83,7 +82,7 @@ std::string AESHelper::Decrypt(std::string_view cipherText, std::string_view ent
     thread_local engine::crypto::Bytes cipher;
     thread_local engine::crypto::Bytes plain;
     if (!Base64::Decode(cipherText, cipher)) {
-        throw StoredValueError("[AESHelper] the entry " + Quoted(entryKey) + " is not Base64 text (" +
+        throw StoredValueError("[AESHelper] the entry " + engine::PrintableQuoted(entryKey) + " is not Base64 text (" +
                                (cipherText.size() % 4 != 0
                                     ? "its length " + std::to_string(cipherText.size()) + " is not a multiple of 4"
                                     : std::string("it has characters outside the alphabet or misplaced '=' fill")) +
@@ -92,7 +91,7 @@ std::string AESHelper::Decrypt(std::string_view cipherText, std::string_view ent
     const std::string& key = EncryptionKey();
     RequireKeySize(key);
     if (!Aes::DecryptCbc(cipher, AsBytes(key), kZeroIv, plain)) {
-        throw StoredValueError("[AESHelper] the entry " + Quoted(entryKey) + " does not decrypt: " +
+        throw StoredValueError("[AESHelper] the entry " + engine::PrintableQuoted(entryKey) + " does not decrypt: " +
                                (cipher.size() % Aes::kBlockSize != 0
                                     ? std::to_string(cipher.size()) + " bytes are not whole 16-byte blocks"
                                     : std::string("its padding is not valid under the current encryption key")));
@@ -102,7 +101,7 @@ std::string AESHelper::Decrypt(std::string_view cipherText, std::string_view ent
     // A wrong key passes the padding check about once in 256 tries; what it then gives is noise, which is
     // almost never UTF-8. Everything the store writes is, so noise is reported, not returned.
     if (!engine::IsValidUtf8(text)) {
-        throw StoredValueError("[AESHelper] the entry " + Quoted(entryKey) +
+        throw StoredValueError("[AESHelper] the entry " + engine::PrintableQuoted(entryKey) +
                                " does not decrypt to UTF-8 text under the current encryption key");
     }
     return text;
@@ -134,8 +133,8 @@ std::optional<detail::OrderedJson> AESHelper::GetJson(std::string_view key, std:
 }
 
 void AESHelper::ThrowUnreadable(std::string_view key, std::string_view what, std::string_view why) {
-    throw StoredValueError("[AESHelper] the entry " + Quoted(key) + " is not " + std::string(what) + ": " +
-                           std::string(why));
+    throw StoredValueError("[AESHelper] the entry " + engine::PrintableQuoted(key) + " is not " + std::string(what) +
+                           ": " + std::string(why));
 }
 
 void AESHelper::SetEncryptedInt(std::string_view key, std::int32_t value) { SetText(key, Culture::FormatInt(value)); }
@@ -156,7 +155,7 @@ float AESHelper::GetEncryptedFloat(std::string_view key, float defaultValue) {
 
 void AESHelper::SetEncryptedString(std::string_view key, std::string_view value) {
     if (!engine::IsValidUtf8(value)) {
-        throw std::invalid_argument("[AESHelper] the value for " + Quoted(key) +
+        throw std::invalid_argument("[AESHelper] the value for " + engine::PrintableQuoted(key) +
                                     " is not valid UTF-8 text; nothing was stored");
     }
     SetText(key, value);

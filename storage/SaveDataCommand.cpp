@@ -2,6 +2,7 @@
 
 #include "engine/app/DataDir.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Keepbox.h"
 #include "engine/scene/Assets.h"
@@ -20,6 +21,7 @@ namespace game {
 namespace {
 
 namespace fs = std::filesystem;
+using engine::Printable;
 
 constexpr const char* kToolName = "earflip-savedata";
 // The start-up scene, which holds the game's key manager.
@@ -65,21 +67,21 @@ std::optional<Arguments> Parse(const std::vector<std::string>& args, std::string
             } else if (format == "txt") {
                 parsed.format = FileExtension::Txt;
             } else {
-                error = "--format takes json or txt, not '" + format + "'";
+                error = "--format takes json or txt, not '" + Printable(format) + "'";
                 return std::nullopt;
             }
         } else if (arg.starts_with("-")) {
-            error = "unknown option '" + arg + "'";
+            error = "unknown option '" + Printable(arg) + "'";
             return std::nullopt;
         } else {
             const std::size_t colon = arg.rfind(':');
             if (colon == std::string::npos || colon == 0) {
-                error = "'" + arg + "' is not KEY:Type";
+                error = "'" + Printable(arg) + "' is not KEY:Type";
                 return std::nullopt;
             }
             std::optional<DataType> type = AESDataExploration::ParseDataType(std::string_view(arg).substr(colon + 1));
             if (!type) {
-                error = "'" + arg.substr(colon + 1) + "' in '" + arg +
+                error = "'" + Printable(arg.substr(colon + 1)) + "' in '" + Printable(arg) +
                         "' is not a type (Int, Float, String, Bool, List, Vector2, Vector3, Dictionary)";
                 return std::nullopt;
             }
@@ -150,14 +152,14 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
     // The export is decrypted and in another form: over the save (or anything else of the game's) it
     // would be taken for damaged data at the next start and the player's progress moved aside.
     if (engine::LeadsIntoDataFolder(parsed->out, dataDir)) {
-        err << kToolName << ": --out " << parsed->out << " is in the game's data folder " << dataDir.string()
-            << " and would replace its save data; write the export outside that folder\n"
+        err << kToolName << ": --out " << Printable(parsed->out) << " is in the game's data folder "
+            << Printable(dataDir.string()) << " and would replace its save data; write the export outside that folder\n"
             << Usage();
         return kBadArguments;
     }
     std::error_code ec;
     if (!fs::exists(stored, ec)) {
-        return fail("no saved data: " + stored.string() + " does not exist");
+        return fail("no saved data: " + Printable(stored.string()) + " does not exist");
     }
 
     // The player's file is read into memory and never written, moved or copied: no copy of a save can
@@ -167,30 +169,35 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
     std::vector<engine::Keepbox::LeftOut> leftOut;
     if (!store.LoadReadOnly(stored, fault, leftOut)) {
         // A file that could not be read at all says nothing of its contents: it is not called damaged.
-        if (!store.ReadFault().empty()) return fail(stored.string() + " " + fault);
-        return fail(stored.string() + " " + fault + ": it is damaged or of another version and cannot be read");
+        if (!store.ReadFault().empty()) return fail(Printable(stored.string()) + " " + fault);
+        return fail(Printable(stored.string()) + " " + fault +
+                    ": it is damaged or of another version and cannot be read");
     }
     const std::size_t named = std::min(leftOut.size(), engine::Keepbox::kLeftOutNamed);
     for (std::size_t i = 0; i < named; ++i) {
-        err << kToolName << ": " << stored.string() << " " << leftOut[i].fault << "; the entry is left out\n";
+        err << kToolName << ": " << Printable(stored.string()) << " " << leftOut[i].fault
+            << "; the entry is left out\n";
     }
     if (leftOut.size() > named) {
-        err << kToolName << ": " << stored.string() << " has " << leftOut.size() - named
+        err << kToolName << ": " << Printable(stored.string()) << " has " << leftOut.size() - named
             << " more entries that cannot be read; they are left out too\n";
     }
     InstalledStore installed(store);
 
     engine::Runtime runtime;
     engine::SceneLoader::Install(runtime);
-    if (!runtime.LoadSceneNow(parsed->scene)) return fail("the scene " + parsed->scene + " cannot be loaded");
+    if (!runtime.LoadSceneNow(parsed->scene))
+        return fail("the scene " + Printable(parsed->scene) + " cannot be loaded");
     if (!EncryptionKeyManager::Instance()) {
-        return fail("the scene " + parsed->scene + " has no active EncryptionKeyManager, so there is no key");
+        return fail("the scene " + Printable(parsed->scene) +
+                    " has no active EncryptionKeyManager, so there is no key");
     }
 
     const fs::path outFile(parsed->out);
     if (outFile.has_parent_path()) {
         fs::create_directories(outFile.parent_path(), ec);
-        if (ec) return fail("cannot create the folder " + outFile.parent_path().string() + ": " + ec.message());
+        if (ec)
+            return fail("cannot create the folder " + Printable(outFile.parent_path().string()) + ": " + ec.message());
     }
     const FileExtension format =
         parsed->format.value_or(outFile.extension() == ".txt" ? FileExtension::Txt : FileExtension::Json);
@@ -199,17 +206,17 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
     exploration.keyValueList = parsed->pairs;
     std::vector<std::string> absent;
     try {
-        if (!exploration.ExportTo(outFile, format, &absent)) return fail("cannot write " + outFile.string());
+        if (!exploration.ExportTo(outFile, format, &absent)) return fail("cannot write " + Printable(outFile.string()));
     } catch (const std::exception& exception) {
         return fail(std::string("the export stopped: ") + exception.what());
     }
     out << "wrote " << parsed->pairs.size() << (parsed->pairs.size() == 1 ? " value" : " values") << " to "
-        << outFile.string() << "\n";
+        << Printable(outFile.string()) << "\n";
     if (absent.empty()) return kDone;
     std::string names;
-    for (const std::string& key : absent) names += (names.empty() ? "" : ", ") + key;
-    err << kToolName << ": " << stored.string() << " has no readable entry for: " << names << " (marked absent in "
-        << outFile.string() << ")\n";
+    for (const std::string& key : absent) names += (names.empty() ? "" : ", ") + Printable(key);
+    err << kToolName << ": " << Printable(stored.string()) << " has no readable entry for: " << names
+        << " (marked absent in " << Printable(outFile.string()) << ")\n";
     return kSomeAbsent;
 }
 

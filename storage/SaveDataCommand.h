@@ -18,7 +18,9 @@ namespace game {
 ///
 /// The data folder is never changed: FILE may not lie in it, and the tool reads keepbox.json into memory
 /// without copying it anywhere, so a file this build cannot read is reported, not moved aside as the game
-/// would. An entry the game would leave out for its nesting is named on `err` and exports as absent.
+/// would. It takes no lock on the folder and needs none, so it exports while a game runs: it only reads,
+/// and the game replaces keepbox.json whole, so the export holds the last complete save. An entry the
+/// game would leave out for its nesting is named on `err` and exports as absent.
 /// An entry the game keeps without the cipher (such as "muted" or "hasSeenOP") is exported as it is
 /// stored.
 class SaveDataCommand {

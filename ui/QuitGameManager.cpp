@@ -17,8 +17,12 @@
 #include "engine/ui/Text.h"
 
 #include "storage/AESHelper.h"
+#include "ui/CreditsPage.h"
 #include "ui/HowToPlayPager.h"
+#include "ui/RecordsPanel.h"
 #include "ui/detail/LanguageTexts.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -153,12 +157,26 @@ void QuitGameManager::Update() {
 void QuitGameManager::OnDisable() { ResumePlay(); }
 
 bool QuitGameManager::CloseTopmostOverlay() {
-    // The pagers open now are active; an opening one comes to the front of its canvas, so the last open
-    // in scene order is the one opened last.
-    std::vector<HowToPlayPager*> open = engine::FindObjectsOfType<HowToPlayPager>();
+    // Each overlay comes to the front of its canvas as it opens, so of those open now the one furthest
+    // down its canvas's list was opened last.
+    struct Open {
+        engine::Component* overlay;
+        std::function<void()> close;
+        const char* line;
+    };
+    std::vector<Open> open;
+    for (HowToPlayPager* pager : engine::FindObjectsOfType<HowToPlayPager>())
+        open.push_back({pager, [pager] { pager->Close(); }, "[QuitGameManager] Escape closed the how-to-play pager."});
+    for (RecordsPanel* panel : engine::FindObjectsOfType<RecordsPanel>())
+        open.push_back({panel, [panel] { panel->Close(); }, "[QuitGameManager] Escape closed the records panel."});
+    for (CreditsPage* page : engine::FindObjectsOfType<CreditsPage>())
+        open.push_back({page, [page] { page->Close(); }, "[QuitGameManager] Escape closed the credits page."});
     if (open.empty()) return false;
-    open.back()->Close();
-    engine::Log::Info("[QuitGameManager] Escape closed the how-to-play pager.");
+    const auto top = std::max_element(open.begin(), open.end(), [](const Open& a, const Open& b) {
+        return a.overlay->transform().GetSiblingIndex() < b.overlay->transform().GetSiblingIndex();
+    });
+    top->close();
+    engine::Log::Info(top->line);
     return true;
 }
 

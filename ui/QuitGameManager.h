@@ -26,10 +26,10 @@ namespace game {
 /// it, Yes quits the application (the engine saves the preference store as it ends the run).
 ///
 /// Layers: the dialog comes to the front of its canvas each time it is shown, so its dimming covers the
-/// quit button and everything else there; an overlay such as the how-to-play pager does the same as it
-/// opens. Escape closes the topmost overlay first: with the pager open it closes the pager and opens
-/// nothing; with the dialog open it shows the dialog again (Escape never closes the dialog); otherwise it
-/// opens the dialog. Without a canvas nothing is built and Escape only logs a warning.
+/// quit button and everything else there; an overlay (the how-to-play pager, the records panel, the
+/// credits page) does the same as it opens. Escape closes the topmost overlay first: with one open it
+/// closes the one opened last and opens nothing; with the dialog open it shows the dialog again (Escape never closes
+/// the dialog); otherwise it opens the dialog. Without a canvas nothing is built and Escape only logs a warning.
 ///
 /// Languages: the texts follow the stored language ("langID", read once a frame as every localized label
 /// does): language 0 shows the text fields, language n the n-th entry of `translations`; an index with no

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -113,7 +114,7 @@ void ScreenShot::SaveScreenshot() {
         // create_directories also makes a missing pictures folder on the first level.
         std::filesystem::create_directories(folder, ec);
         if (ec) {
-            engine::Log::Error("[ScreenShot] no screenshot: the folder " + folder.string() +
+            engine::Log::Error("[ScreenShot] no screenshot: the folder " + engine::Printable(folder.string()) +
                                " cannot be created: " + ec.message());
             return;
         }
@@ -123,7 +124,7 @@ void ScreenShot::SaveScreenshot() {
 
 void ScreenShot::CaptureScreenShot(const std::string& filePath) {
     engine::ScreenCapture::CaptureScreenshot(filePath);
-    engine::Log::Info("Screenshot saved to: " + filePath);
+    engine::Log::Info("Screenshot saved to: " + engine::Printable(filePath));
     StartSequence(DisplayScreenshot(filePath));
 }
 
@@ -132,7 +133,7 @@ engine::Sequence ScreenShot::DisplayScreenshot(std::string filePath) {
     std::string error;
     std::shared_ptr<engine::Texture> picture = engine::Texture::LoadFile(filePath, error);
     if (!picture) {
-        engine::Log::Warning("[ScreenShot] no preview: " + filePath + " cannot be read: " + error);
+        engine::Log::Warning("[ScreenShot] no preview: " + engine::Printable(filePath) + " cannot be read: " + error);
         co_return;
     }
     if (viewScreenShot) {

@@ -2,11 +2,13 @@
 
 #include "engine/ads/AdService.h"
 #include "engine/app/DataDir.h"
+#include "engine/app/DataFolderLock.h"
 #include "engine/app/MuteToggle.h"
 #include "engine/app/OnScreenNote.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/headless/NullRenderer.h"
 #include "engine/platform/headless/SilentAudioDevice.h"
@@ -50,19 +52,20 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) {
-        Fail("the data folder " + dataDir_ + " cannot be created: " + ec.message());
+        Fail("the data folder " + Printable(dataDir_) + " cannot be created: " + ec.message());
         Log::Error("[Engine] " + failures_.back());
     }
     std::string logFault;
     if (!Log::OpenFile(dataDir_ + "/logs/earflip.log", logFault)) {
-        Fail("the log file " + dataDir_ + "/logs/earflip.log " + logFault + "; this run keeps no log file");
+        Fail("the log file " + Printable(dataDir_ + "/logs/earflip.log") + " " + logFault +
+             "; this run keeps no log file");
         Log::Error("[Engine] " + failures_.back());
     }
     prefs_ = std::make_unique<Keepbox>(dataDir_);
     Keepbox::SetCurrent(prefs_.get());
     // A save that is there but cannot be read is left alone: the game plays on, keeping nothing.
     if (!prefs_->ReadFault().empty()) {
-        Fail("the save data " + prefs_->FilePath().string() + " " + prefs_->ReadFault() +
+        Fail("the save data " + Printable(prefs_->FilePath().string()) + " " + prefs_->ReadFault() +
              "; it is left as it is and nothing is saved this run");
     }
     cloud_ = std::make_unique<cloud::Kelvane>(cloud::KelvaneOptions{dataDir_, nullptr, options_.cloud});
@@ -114,7 +117,8 @@ bool Engine::Finish() {
     // Saved last: the scene's OnDestroy steps may still write preferences. The store logs why it failed.
     saved_ = prefs_->Save();
     // An unreadable save is already a failure of the run, and its refused saves say nothing new.
-    if (!saved_ && prefs_->ReadFault().empty()) Fail("the save data " + dataDir_ + "/keepbox.json could not be saved");
+    if (!saved_ && prefs_->ReadFault().empty())
+        Fail("the save data " + Printable(dataDir_ + "/keepbox.json") + " could not be saved");
     // A log that stopped taking lines (a full disk) has said so on stderr; what it lost fails the run.
     const std::string logFault = Log::FileFault();
     if (!logFault.empty()) Fail(logFault);
@@ -193,11 +197,12 @@ void Engine::WaitForFocus() {
 bool Engine::Boot(const std::string& scenePath, const std::string& startupScene) {
     if (!startupScene.empty() && scenePath != startupScene) {
         if (!runtime_->LoadSceneNow(startupScene)) {
-            Log::Error("[Engine] cannot start '" + scenePath + "' directly: the start-up scene '" + startupScene +
-                       "', which brings up what every scene relies on, did not load");
+            Log::Error("[Engine] cannot start '" + Printable(scenePath) + "' directly: the start-up scene '" +
+                       startupScene + "', which brings up what every scene relies on, did not load");
             return false;
         }
-        Log::Info("[Engine] starting '" + scenePath + "' directly, with what '" + startupScene + "' carries over");
+        Log::Info("[Engine] starting '" + Printable(scenePath) + "' directly, with what '" + startupScene +
+                  "' carries over");
     }
     return runtime_->LoadSceneNow(scenePath);
 }
@@ -223,7 +228,7 @@ void Engine::Loop() {
             if (shot.frame != number) continue;
             shotThisFrame = true;
             ScreenCapture::CaptureScreenshot(shot.file, [this, file = shot.file](bool saved, const std::string& why) {
-                if (!saved) Fail("the screenshot " + file + " could not be written: " + why);
+                if (!saved) Fail("the screenshot " + Printable(file) + " could not be written: " + Printable(why));
             });
         }
         if (drawOnlyScreenshots_) {
@@ -251,7 +256,7 @@ void Engine::Loop() {
     }
     for (const Options::Screenshot& shot : options_.screenshots) {
         if (shot.frame > runtime_->frameCount()) {
-            Log::Warning("[Engine] no screenshot " + shot.file + ": the run ended before frame " +
+            Log::Warning("[Engine] no screenshot " + Printable(shot.file) + ": the run ended before frame " +
                          std::to_string(shot.frame));
         }
     }
@@ -289,7 +294,7 @@ int Engine::Main(int argc, const char* const* argv, const std::string& startupSc
         std::fprintf(stderr,
                      "earflip: --screenshot %s is in the game's data folder %s and would replace its save data; "
                      "write the screenshot outside that folder\n%s",
-                     shot.file.c_str(), dataDir.c_str(), Options::Usage());
+                     Printable(shot.file).c_str(), Printable(dataDir).c_str(), Options::Usage());
         return kExitUsage;
     }
     // The terminal shows what needs attention; the log file keeps every line (with --verbose, so does the
@@ -298,13 +303,33 @@ int Engine::Main(int argc, const char* const* argv, const std::string& startupSc
     struct StderrLevelReset {
         ~StderrLevelReset() { Log::SetStderrLevel(LogLevel::Info); }
     } stderrLevelReset;
+    // One game at a time on a data folder, which it holds from before anything in it is read or written
+    // (the store, the cloud files, the log) until Main returns: a second game would save over the
+    // first's records. A refused game writes nothing there, not even to the log.
+    std::error_code folderError;
+    std::filesystem::create_directories(dataDir, folderError);
+    const DataFolderLock lock = DataFolderLock::Take(dataDir);
+    if (lock.state() == DataFolderLock::State::InUse || lock.state() == DataFolderLock::State::Refused) {
+        Log::Error("[Engine] cannot start: " + lock.reason() +
+                   (lock.state() == DataFolderLock::State::InUse
+                        ? "; two games on one data folder would save over each other's records: close the "
+                          "other game, or give this one its own --data-dir"
+                        : "; that file keeps a second game out of the data folder: remove what is there and "
+                          "start again"));
+        Log::Error("[Engine] exit code 1: " + lock.reason());
+        return kExitFailure;
+    }
+    // A folder that is missing has its own error line below.
+    if (!lock.held() && std::filesystem::is_directory(dataDir, folderError)) {
+        Log::Warning("[Engine] " + lock.reason() + "; nothing keeps a second game out of it this run");
+    }
     Engine engine(*options);
     const std::string scene = options->scene.empty() ? startupScene : options->scene;
     if (!engine.StartDisplay()) {
         engine.Fail("the window did not open");
     } else if (!engine.Boot(scene, startupScene)) {
-        Log::Error("[Engine] cannot start: the scene '" + scene + "' did not load");
-        engine.Fail("the scene '" + scene + "' did not load");
+        Log::Error("[Engine] cannot start: the scene '" + Printable(scene) + "' did not load");
+        engine.Fail("the scene '" + Printable(scene) + "' did not load");
     } else {
         engine.Loop();
         engine.EndAutoplay();

@@ -38,6 +38,9 @@ public:
     /// Runs the game until it quits or `--frames` are done; returns the process exit code. It boots
     /// `startupScene`, or the `--scene` one with what `startupScene` carries over (see `Boot`). Every run
     /// that started ends with `Finish()`; when anything failed, the last line logged says why (exit code 1).
+    /// The run holds its data folder (`DataFolderLock`) from before anything in it is read until it
+    /// returns; a folder another game holds, or a lock file that cannot be used, ends it at once with 1,
+    /// its reason on stderr and nothing written in the folder.
     static int Main(int argc, const char* const* argv, const std::string& startupScene);
 
     explicit Engine(Options options);

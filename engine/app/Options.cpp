@@ -1,5 +1,7 @@
 #include "engine/app/Options.h"
 
+#include "engine/cloud/CloudUrl.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Assets.h"
 
@@ -31,9 +33,9 @@ NumberText ParseNumber(std::string_view text, T& out) {
 std::string NumberError(std::string_view option, NumberText result, std::string_view needs, std::string_view range,
                         std::string_view text) {
     if (result == NumberText::OutOfRange) {
-        return std::string(option) + " '" + std::string(text) + "' is out of range: it takes " + std::string(range);
+        return std::string(option) + " '" + Printable(text) + "' is out of range: it takes " + std::string(range);
     }
-    return std::string(option) + " needs " + std::string(needs) + ", not '" + std::string(text) + "'";
+    return std::string(option) + " needs " + std::string(needs) + ", not '" + Printable(text) + "'";
 }
 
 const std::string kFrameRange = "0 to " + std::to_string(std::numeric_limits<long long>::max()) + " frames";
@@ -52,7 +54,9 @@ const char* Options::Usage() {
            "  The terminal shows warnings and errors; --verbose shows every log line there as well (the log\n"
            "  file D/logs/earflip.log always has them all).\n"
            "  --autoplay plays one game from the title and back, prints its summary and quits; --autoplay-plays\n"
-           "  N plays N games (Easy and Normal in turn unless --difficulty names one), 0 until --frames ends.\n";
+           "  N plays N games (Easy and Normal in turn unless --difficulty names one), 0 until --frames ends.\n"
+           "  --cloud takes the http:// or https:// URL of a CouchDB database, at most 2048 bytes and without\n"
+           "  control characters; the log shows its server and path, never its credentials, query or fragment.\n";
 }
 
 std::optional<Options> Options::Parse(int argc, const char* const* argv, std::string& error) {
@@ -82,7 +86,7 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             if (!v) return std::nullopt;
             const std::string_view name = v;
             if (name != "easy" && name != "normal") {
-                error = "--difficulty needs easy or normal, not '" + std::string(name) + "'";
+                error = "--difficulty needs easy or normal, not '" + Printable(name) + "'";
                 return std::nullopt;
             }
             options.difficulty = v;
@@ -110,11 +114,15 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             const char* v = value("--cloud");
             if (!v) return std::nullopt;
             const std::string_view url = v;
-            // Checked fully when the cloud starts; a word that is plainly no URL is a typing slip.
+            // Checked fully when the cloud starts; text that is plainly no URL is a typing slip.
+            if (const std::string fault = cloud::CloudUrlTextFault(url); !fault.empty()) {
+                error = "--cloud refuses the URL: it " + fault;
+                return std::nullopt;
+            }
             if (url.substr(0, 7) != "http://" && url.substr(0, 8) != "https://") {
                 error = "--cloud needs an http:// or https:// URL of a database";
                 // A slip is worth showing, unless it may hold a name and password.
-                if (url.find('@') == std::string_view::npos) error += ", not '" + std::string(url) + "'";
+                if (url.find('@') == std::string_view::npos) error += ", not '" + Printable(url) + "'";
                 return std::nullopt;
             }
             options.cloud = v;
@@ -178,7 +186,7 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             auto colon = spec.find(':');
             Screenshot shot{0, ""};
             if (colon == std::string_view::npos || colon + 1 >= spec.size()) {
-                error = "--screenshot needs FRAME:FILE, not '" + std::string(spec) + "'";
+                error = "--screenshot needs FRAME:FILE, not '" + Printable(spec) + "'";
                 return std::nullopt;
             }
             const std::string_view frame = spec.substr(0, colon);
@@ -191,7 +199,7 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             shot.file = std::string(spec.substr(colon + 1));
             options.screenshots.push_back(std::move(shot));
         } else {
-            error = "unknown option '" + std::string(arg) + "'";
+            error = "unknown option '" + Printable(arg) + "'";
             return std::nullopt;
         }
     }

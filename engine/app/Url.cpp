@@ -1,10 +1,10 @@
 #include "engine/app/Url.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,24 +28,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
         if (c != prefix[i]) return false;
     }
     return true;
-}
-
-// The URL as a log line may show it: control characters spelled out, and not longer than a line.
-std::string Printable(std::string_view url) {
-    constexpr std::size_t kMaxShown = 200;
-    std::string shown;
-    for (std::size_t i = 0; i < url.size() && i < kMaxShown; ++i) {
-        const auto byte = static_cast<unsigned char>(url[i]);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            shown += escaped;
-        } else {
-            shown += static_cast<char>(byte);
-        }
-    }
-    if (url.size() > kMaxShown) shown += "...";
-    return shown;
 }
 
 }  // namespace
@@ -123,14 +105,14 @@ bool SpawnDetached(const std::vector<std::string>& argv, std::string& error) {
 bool OpenURL(std::string_view url) {
     std::string reason;
     if (!IsOpenableUrl(url, reason)) {
-        Log::Error("[Application] OpenURL refused \"" + Printable(url) + "\": " + reason);
+        Log::Error("[Application] OpenURL refused " + PrintableQuoted(url) + ": " + reason);
         return false;
     }
     const std::vector<std::string> argv{"xdg-open", std::string(url)};
     std::string error;
     const bool started = Launcher() ? Launcher()(argv, error) : SpawnDetached(argv, error);
     if (!started) {
-        Log::Error("[Application] cannot open \"" + Printable(url) + "\": " + error);
+        Log::Error("[Application] cannot open " + PrintableQuoted(url) + ": " + error);
         return false;
     }
     return true;

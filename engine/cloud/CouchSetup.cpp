@@ -1,9 +1,10 @@
 #include "engine/cloud/CouchSetup.h"
 
 #include "engine/cloud/Backend.h"
+#include "engine/cloud/detail/CouchAnswer.h"
 #include "engine/cloud/detail/CouchBackend.h"
 #include "engine/cloud/detail/HttpClient.h"
-#include "engine/core/JsonReader.h"
+#include "engine/core/Printable.h"
 
 namespace engine::cloud {
 namespace {
@@ -53,19 +54,11 @@ constexpr const char* kValidate = R"JS(function (newDoc, oldDoc, userCtx) {
   throw({forbidden: id + ' is not a node the game writes'});
 })JS";
 
-bool Succeeded(long status) { return status >= 200 && status < 300; }
-
-std::string Answer(const detail::HttpResponse& response) {
-    if (response.status == 0) return "no answer (" + response.error + ")";
-    std::string text = "the server answered " + std::to_string(response.status);
-    Value body;
-    if (JsonReader::Parse(response.body, body).ok() && body.is_object()) {
-        if (body["error"].is_string()) text += " (" + JsonReader::Shorten(body["error"].get<std::string>());
-        if (body["reason"].is_string()) text += ": " + JsonReader::Shorten(body["reason"].get<std::string>());
-        if (body["error"].is_string()) text += ")";
-    }
-    return text;
-}
+using detail::CouchReply;
+constexpr detail::CouchRefusal kNotFound{404, "not_found"};
+constexpr detail::CouchRefusal kUnauthorized{401, "unauthorized"};
+constexpr detail::CouchRefusal kForbidden{403, "forbidden"};
+constexpr detail::CouchRefusal kExists{412, "file_exists"};
 
 }  // namespace
 
@@ -81,53 +74,53 @@ bool CouchSetup::Run(const std::string& databaseUrl, const std::string& admin, c
         return false;
     }
     detail::HttpClient http;
-    auto send = [&](std::string_view method, const std::string& target, const std::string& body) {
+    auto send = [&](std::string_view method, const std::string& target, const detail::CouchExpected& expected,
+                    const std::string& body) {
         detail::HttpClient::Request request;
         request.method = method;
         request.url = target;
         request.body = body;
         request.user = admin;
         request.password = password;
-        return http.Send(request);
+        return detail::CheckCouchAnswer(http.Send(request), expected, {});
     };
 
-    const detail::HttpResponse made = send("PUT", url, "");
-    if (made.status == 401 || made.status == 403) {
-        error = "the server does not take " + admin + " as its administrator: " + Answer(made);
+    const detail::CouchAnswer made = send("PUT", url, {CouchReply::Ok, {}, {kUnauthorized, kForbidden, kExists}}, "");
+    if (!made.ok()) {
+        error = "cannot make the database " + detail::CouchBackend::Shown(url) + ": " + made.fault;
         return false;
     }
-    if (made.status == 412) {
-        done.push_back("the database " + url + " is there already");
-    } else if (Succeeded(made.status)) {
-        done.push_back("made the database " + url);
-    } else {
-        error = "cannot make the database " + url + ": " + Answer(made);
+    if (made.Refused(kUnauthorized.status) || made.Refused(kForbidden.status)) {
+        error = "the server does not take " + Printable(admin) + " as its administrator: the server answered " +
+                std::to_string(made.status) + " (" + detail::CouchReason(made.body) + ")";
         return false;
     }
+    done.push_back(made.Refused(kExists.status)
+                       ? "the database " + detail::CouchBackend::Shown(url) + " is there already"
+                       : "made the database " + detail::CouchBackend::Shown(url));
 
     const Value security = {{"admins", {{"names", Value::array()}, {"roles", Value::array()}}},
                             {"members", {{"names", Value::array()}, {"roles", Value::array()}}}};
-    const detail::HttpResponse opened = send("PUT", url + "/_security", security.dump());
-    if (!Succeeded(opened.status)) {
-        error = "cannot open the database to the server's users: " + Answer(opened);
+    const detail::CouchAnswer opened = send("PUT", url + "/_security", {CouchReply::Ok}, security.dump());
+    if (!opened.ok()) {
+        error = "cannot open the database to the server's users: " + opened.fault;
         return false;
     }
     done.push_back("opened the database to every user of the server (the design document guards the writes)");
 
     const std::string designUrl = url + "/" + detail::HttpClient::Escape(kDesignId);
     Value design = {{"_id", kDesignId}, {"validate_doc_update", kValidate}};
-    const detail::HttpResponse current = send("GET", designUrl, "");
-    Value old;
-    if (Succeeded(current.status) && JsonReader::Parse(current.body, old).ok() && old.is_object() &&
-        old["_rev"].is_string()) {
-        design["_rev"] = old["_rev"];
-    } else if (current.status != 404) {
-        error = "cannot read the design document " + std::string(kDesignId) + ": " + Answer(current);
+    const detail::CouchAnswer current =
+        send("GET", designUrl, {CouchReply::Document, std::string(kDesignId), {kNotFound}}, "");
+    if (!current.ok()) {
+        error = "cannot read the design document " + std::string(kDesignId) + ": " + current.fault;
         return false;
     }
-    const detail::HttpResponse installed = send("PUT", designUrl, design.dump());
-    if (!Succeeded(installed.status)) {
-        error = "cannot install the design document " + std::string(kDesignId) + ": " + Answer(installed);
+    if (!current.Refused(kNotFound.status)) design["_rev"] = current.body["_rev"];
+    const detail::CouchAnswer installed =
+        send("PUT", designUrl, {CouchReply::Written, std::string(kDesignId)}, design.dump());
+    if (!installed.ok()) {
+        error = "cannot install the design document " + std::string(kDesignId) + ": " + installed.fault;
         return false;
     }
     done.push_back(std::string(design.contains("_rev") ? "replaced" : "installed") + " the design document " +

@@ -3,17 +3,11 @@
 #include "engine/cloud/detail/CloudCore.h"
 #include "engine/cloud/detail/Tree.h"
 #include "engine/core/JsonReader.h"
+#include "engine/core/Printable.h"
 
 #include <stdexcept>
 
 namespace engine::cloud {
-namespace {
-
-std::string Quoted(std::string_view key) {
-    return Value(JsonReader::Shorten(key)).dump(-1, ' ', false, Value::error_handler_t::replace);
-}
-
-}  // namespace
 
 std::string DatabaseReference::Key() const { return path_.empty() ? std::string() : path_.back(); }
 
@@ -26,7 +20,7 @@ DatabaseReference DatabaseReference::Child(std::string_view key) const {
     path.emplace_back(key);
     if (!fault.empty()) {
         return DatabaseReference(core_, path_,
-                                 "[Kelvane] the key " + Quoted(key) + " under " + PathText() + " " + fault +
+                                 "[Kelvane] the key " + PrintableQuoted(key) + " under " + PathText() + " " + fault +
                                      "; nothing is read or written there");
     }
     return DatabaseReference(core_, std::move(path));

@@ -1,7 +1,7 @@
 #include "engine/core/JsonReader.h"
 
+#include "engine/core/Printable.h"
 #include "engine/core/RegularFile.h"
-#include "engine/core/Utf8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,7 +57,7 @@ public:
     bool parse_error(std::size_t, const std::string& lastToken, const typename J::exception& error) {
         std::string what = error.what();
         // The token can be the whole of a long bad string or number: show only its start.
-        if (lastToken.size() > JsonReader::kShownChars) {
+        if (lastToken.size() > JsonReader::kShownBytes) {
             if (auto at = what.rfind(lastToken); at != std::string::npos) {
                 what.replace(at, lastToken.size(), JsonReader::Shorten(lastToken));
             }
@@ -257,15 +257,7 @@ bool JsonReader::ReadText(const std::filesystem::path& file, std::size_t maxByte
     return ReadRegularFile(file, maxBytes, text);
 }
 
-std::string JsonReader::Shorten(std::string_view text) {
-    std::size_t end = 0;
-    for (std::size_t shown = 0; end < text.size() && shown < kShownChars; ++shown) {
-        const std::size_t length = Utf8SequenceLength(text, end);
-        end += length == 0 ? 1 : length;
-    }
-    if (end >= text.size()) return std::string(text);
-    return std::string(text.substr(0, end)) + "…";
-}
+std::string JsonReader::Shorten(std::string_view text) { return Printable(text, kShownBytes); }
 
 std::string JsonReader::Shown(const nlohmann::ordered_json& value) { return ShownValue(value); }
 

@@ -22,8 +22,8 @@ inline constexpr std::size_t kJsonMaxDepth = 256;
 /// largest scene about 25 KiB; this leaves ample headroom for data files and the cloud database while
 /// a text that size still parses in well under a second.
 inline constexpr std::size_t kJsonMaxBytes = 16u * 1024u * 1024u;
-/// How many characters of a bad token or value an error text shows before "…".
-inline constexpr std::size_t kJsonShownChars = 40;
+/// How many bytes of a bad token or value an error text shows before "…(N more bytes)".
+inline constexpr std::size_t kJsonShownBytes = 40;
 
 enum class JsonFault { None, Syntax, NumberOutOfRange, TooDeep, TooBig, Unreadable };
 
@@ -62,12 +62,12 @@ struct JsonReadResult {
 ///   once it has many, so a text costs its length, not the square of the members of its objects.
 ///
 /// Nothing here throws for bad input: every fault is a JsonReadResult with its text. Error texts quote
-/// at most kJsonShownChars characters of a bad token.
+/// at most kJsonShownBytes bytes of a bad token.
 class JsonReader {
 public:
     static constexpr std::size_t kMaxDepth = kJsonMaxDepth;
     static constexpr std::size_t kMaxBytes = kJsonMaxBytes;
-    static constexpr std::size_t kShownChars = kJsonShownChars;
+    static constexpr std::size_t kShownBytes = kJsonShownBytes;
     using Fault = JsonFault;
     using Options = JsonReadOptions;
     using Result = JsonReadResult;
@@ -87,8 +87,9 @@ public:
     /// when it cannot be opened or read (ReadErrorText gives the reason).
     static bool ReadText(const std::filesystem::path& file, std::size_t maxBytes, std::string& text);
 
-    /// `text` cut to at most kShownChars characters (at a character boundary, not inside a UTF-8
-    /// sequence) with "…" added when it was cut: what error texts show of a bad value.
+    /// Printable(text, kShownBytes): control characters and invalid UTF-8 spelled out, cut to at most
+    /// kShownBytes bytes between two characters with "…(N more bytes)" after it: what error texts show of
+    /// a bad value.
     static std::string Shorten(std::string_view text);
     /// The compact JSON text of a value, shortened like Shorten (invalid UTF-8 shows as U+FFFD).
     static std::string Shown(const nlohmann::ordered_json& value);

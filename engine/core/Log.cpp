@@ -1,10 +1,15 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Printable.h"
+#include "engine/core/Utf8.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +60,18 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    // Whatever a caller put together, a line stays one line of UTF-8: a newline or another control
+    // character in it, or a byte that is not UTF-8, is written escaped, so no text can forge a line. Outside text is
+    // escaped (and cut) by the caller with Printable(); this only catches what slipped through.
+    std::string escaped;
+    const bool hasControl = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    if (hasControl || !IsValidUtf8(text)) {
+        escaped = Printable(text, std::numeric_limits<std::size_t>::max());
+        text = escaped;
+    }
     LogState& state = State();
     // Sinks are copied out so that a sink may log or remove itself without deadlocking.
     std::vector<SinkEntry> sinks;
@@ -70,8 +87,8 @@ void Log::Write(LogLevel level, std::string_view text) {
                 const int code = errno;
                 std::fclose(state.file);
                 state.file = nullptr;
-                state.fileFault = "the log file " + state.filePath + " cannot be written (" + std::strerror(code) +
-                                  "); the rest of the run's lines are not kept in it";
+                state.fileFault = "the log file " + Printable(state.filePath) + " cannot be written (" +
+                                  std::strerror(code) + "); the rest of the run's lines are not kept in it";
                 lostFile = state.fileFault;
             }
         }

@@ -9,7 +9,10 @@ namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 
-/// The game's log. Lines are UTF-8 and carry no trailing newline; sinks add their own framing.
+/// The game's log. Lines are UTF-8 and carry no trailing newline; sinks add their own framing. A line
+/// given with a control character or a byte that is not UTF-8 in it is written (to every sink) as
+/// Printable() shows it, uncut, so that it stays one line; outside text in a line goes through
+/// Printable() or PrintableQuoted() where the line is made, which also caps its length.
 /// Sinks are called in the order they were added, on the thread that logs (the main loop).
 class Log {
 public:

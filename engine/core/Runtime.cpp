@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>
@@ -185,13 +186,13 @@ void Runtime::WakeTree(GameObject& object) {
 
 bool Runtime::LoadSceneNow(const std::string& path) {
     if (!sceneLoader_) {
-        Log::Error("[Scene] cannot load '" + path + "': no scene loader is installed");
+        Log::Error("[Scene] cannot load '" + Printable(path) + "': no scene loader is installed");
         return false;
     }
     std::string error;
     std::unique_ptr<Scene> staged = sceneLoader_(path, error);
     if (!staged) {
-        Log::Error("[Scene] scene change to '" + path + "' refused: " + error + " (staying in '" +
+        Log::Error("[Scene] scene change to '" + Printable(path) + "' refused: " + error + " (staying in '" +
                    activeScene_->name() + "')");
         return false;
     }

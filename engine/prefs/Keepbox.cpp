@@ -3,6 +3,7 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Utf8.h"
 #include "engine/prefs/FloatJson.h"
 
@@ -32,11 +33,6 @@ Keepbox*& Installed() {
 }
 
 std::string ErrnoText(int error) { return ReadErrorText(error); }
-
-// A key as it shows in error lines: quoted, and only its start when it is long.
-std::string Quoted(std::string_view key) {
-    return Json(JsonReader::Shorten(key)).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 
 }  // namespace
 
@@ -75,7 +71,7 @@ const Keepbox::Value* Keepbox::Find(std::string_view key) const {
 
 void Keepbox::SetString(std::string_view key, std::string value) {
     if (!IsValidUtf8(value) || !IsValidUtf8(key)) {
-        Log::Warning("[Keepbox] the entry " + Quoted(key) +
+        Log::Warning("[Keepbox] the entry " + PrintableQuoted(key) +
                      " is not valid UTF-8; its invalid bytes will be saved as U+FFFD");
     }
     Set(key, std::move(value));
@@ -136,7 +132,7 @@ void Keepbox::Load() {
         if (errno == ENOENT || errno == ENOTDIR) return;  // first run: nothing saved yet
         // Not damage: the contents were never seen, so they stay where they are, untouched.
         readFault = "cannot be read (" + ErrnoText(errno) + ")";
-        Log::Error("[Keepbox] " + filePath.string() + " " + readFault +
+        Log::Error("[Keepbox] " + Printable(filePath.string()) + " " + readFault +
                    "; it is left as it is, the store starts empty and will not save over it");
         return;
     }
@@ -183,7 +179,7 @@ bool Keepbox::Parse(const std::string& text, std::string& fault, std::vector<Lef
     }
     leftOut.clear();
     for (const std::string& key : read.leftOut) {
-        leftOut.push_back({key, "has the entry " + Quoted(key) + " nested deeper than " +
+        leftOut.push_back({key, "has the entry " + PrintableQuoted(key) + " nested deeper than " +
                                     std::to_string(JsonReader::kMaxDepth) + " levels"});
     }
     if (!document.is_object()) {
@@ -217,7 +213,7 @@ bool Keepbox::Parse(const std::string& text, std::string& fault, std::vector<Lef
     // Loads one entry; what is wrong with it, as the phrase its line gives after the file's name, when it
     // is not of the form above.
     auto readEntry = [this](const std::string& key, const Json& entry) -> std::optional<std::string> {
-        const std::string where = "entry " + Quoted(key);
+        const std::string where = "entry " + PrintableQuoted(key);
         if (!entry.is_object())
             return "has a JSON " + std::string(entry.type_name()) + " as " + where + ", not an object";
         auto type = entry.find("type");
@@ -267,15 +263,16 @@ bool Keepbox::MoveAside() {
     if (::rename(filePath.c_str(), aside.c_str()) != 0) {
         if (errno == ENOENT) {
             // Someone removed it meanwhile: there is nothing left to protect.
-            Log::Error("[Keepbox] " + filePath.string() + " " + damageInPlace + "; it is gone, the store starts empty");
+            Log::Error("[Keepbox] " + Printable(filePath.string()) + " " + damageInPlace +
+                       "; it is gone, the store starts empty");
             damageInPlace.clear();
             return true;
         }
-        Log::Error("[Keepbox] " + filePath.string() + " " + damageInPlace + "; it cannot be moved aside (" +
+        Log::Error("[Keepbox] " + Printable(filePath.string()) + " " + damageInPlace + "; it cannot be moved aside (" +
                    ErrnoText(errno) + "), so the store starts empty and will not save over it");
         return false;
     }
-    Log::Error("[Keepbox] " + filePath.string() + " " + damageInPlace + "; moved aside as " +
+    Log::Error("[Keepbox] " + Printable(filePath.string()) + " " + damageInPlace + "; moved aside as " +
                fs::path(aside).filename().string() + ", the store starts empty");
     damageInPlace.clear();
     return true;
@@ -300,11 +297,11 @@ void Keepbox::KeepAside(const std::vector<LeftOut>& leftOut) {
     }
     const std::size_t named = std::min(leftOut.size(), kLeftOutNamed);
     for (std::size_t i = 0; i < named; ++i) {
-        Log::Error("[Keepbox] " + filePath.string() + " " + leftOut[i].fault +
+        Log::Error("[Keepbox] " + Printable(filePath.string()) + " " + leftOut[i].fault +
                    "; it is left out, the other entries load, and " + kept);
     }
     if (leftOut.size() > named) {
-        Log::Error("[Keepbox] " + filePath.string() + " has " + std::to_string(leftOut.size() - named) +
+        Log::Error("[Keepbox] " + Printable(filePath.string()) + " has " + std::to_string(leftOut.size() - named) +
                    " more entries that cannot be read; they are left out too");
     }
 }
@@ -338,7 +335,7 @@ std::string Keepbox::Serialize() const {
 bool Keepbox::Save() {
     if (filePath.empty()) return true;
     auto fail = [this](const std::string& what) {
-        Log::Error("[Keepbox] cannot save " + filePath.string() + ": " + what);
+        Log::Error("[Keepbox] cannot save " + Printable(filePath.string()) + ": " + what);
         return false;
     };
     if (!readFault.empty()) return fail("it " + readFault + " and saving would replace what it holds");

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -117,7 +118,7 @@ void RenderSystem::EndFrame() {
     captures_.clear();
     if (!renderer_) {
         for (const CaptureEntry& capture : captures) {
-            Log::Warning("[Render] no screenshot " + capture.file + ": nothing is drawing (no renderer)");
+            Log::Warning("[Render] no screenshot " + Printable(capture.file) + ": nothing is drawing (no renderer)");
             if (capture.done) capture.done(false, "nothing is drawing (no renderer)");
         }
         return;
@@ -126,9 +127,9 @@ void RenderSystem::EndFrame() {
         std::string error;
         const bool saved = renderer_->SavePng(capture.file, error);
         if (saved) {
-            Log::Info("[Render] screenshot saved to " + capture.file);
+            Log::Info("[Render] screenshot saved to " + Printable(capture.file));
         } else {
-            Log::Error("[Render] screenshot " + capture.file + " failed: " + error);
+            Log::Error("[Render] screenshot " + Printable(capture.file) + " failed: " + Printable(error));
         }
         if (capture.done) capture.done(saved, error);
     }

@@ -1,11 +1,14 @@
 #include "engine/scene/LoadContext.h"
 
+#include "engine/core/Printable.h"
+
 namespace engine {
 
 void LoadContext::Error(const std::string& message) {
-    std::string line = file_;
-    if (!object_.empty()) line += ": object '" + object_ + "'";
-    if (!key_.empty()) line += ": key '" + key_ + "'";
+    // The file's name, its objects' names and its keys come from outside: none of them may break the line.
+    std::string line = Printable(file_);
+    if (!object_.empty()) line += ": object '" + Printable(object_) + "'";
+    if (!key_.empty()) line += ": key '" + Printable(key_) + "'";
     line += ": " + message;
     errors_.push_back(std::move(line));
 }

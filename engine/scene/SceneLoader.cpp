@@ -2,6 +2,7 @@
 
 #include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/detail/ObjectHeader.h"
 
@@ -203,7 +204,7 @@ std::unique_ptr<Scene> BuildScene(const Json& document, const std::string& file,
 
 bool ParseJson(std::string_view text, const std::string& file, Json& out, std::string& error) {
     const JsonReader::Result read = JsonReader::Parse(text, out);
-    if (!read.ok()) error = file + ": " + read.error;
+    if (!read.ok()) error = Printable(file) + ": " + read.error;
     return read.ok();
 }
 
@@ -212,9 +213,9 @@ bool ParseJson(std::string_view text, const std::string& file, Json& out, std::s
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error) {
     const JsonReader::Result read = JsonReader::ReadFile(file, out);
     if (read.fault == JsonReader::Fault::Unreadable) {
-        error = file.string() + ": cannot open the file";
+        error = Printable(file.string()) + ": cannot open the file";
     } else if (!read.ok()) {
-        error = file.string() + ": " + read.error;
+        error = Printable(file.string()) + ": " + read.error;
     }
     return read.ok();
 }
@@ -330,7 +331,7 @@ GameObject* Instantiate(const Prefab& prefab, Vec3 position, float rotationZ, Tr
     GameObject* root = BuildObject(prefab.root, nullptr, context);
     context.ResolveDeferred();
     if (!root || !context.ok()) {
-        Log::Error("[Scene] cannot copy the template '" + prefab.path + "': " + context.Summary());
+        Log::Error("[Scene] cannot copy the template '" + Printable(prefab.path) + "': " + context.Summary());
         return nullptr;
     }
     Scene& target = parent && parent->gameObject().scene() ? *parent->gameObject().scene() : runtime.activeScene();

@@ -30,7 +30,6 @@ namespace game {
 ENGINE_COMPONENT(HighScorePopup)
 
 namespace {
-constexpr const char* kEmptyRow = "---------------";
 constexpr float kBlinkSeconds = 0.5f;
 }  // namespace
 
@@ -191,7 +190,7 @@ void HighScorePopup::ShowHighScores() {
                 SetRowColor(i, normalColor);
             }
         } else {
-            label->text = kEmptyRow;
+            label->text = EMPTY_ROW;
             label->SetColor(normalColor);
         }
     }

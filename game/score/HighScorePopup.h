@@ -35,6 +35,8 @@ public:
     static constexpr const char* DEFAULT_TITLE_SCENE = "Assets/Scenes/Build/First/Title";
     static constexpr int MAX_DISPLAY_SCORE = 9999999;
     static constexpr float MAX_CLOSE_TIME = 3.0f;
+    /// What a row the table does not fill shows.
+    static constexpr const char* EMPTY_ROW = "---------------";
 
     /// The whole panel, parent of the overlay; shown once the rows are filled.
     engine::Ref<engine::GameObject> popupPanel;

@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Options.h"
+#include "engine/cloud/CloudUrl.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Keepbox.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "tests/common/ChildProcess.h"
+#include "tests/common/ControlText.h"
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
 
@@ -274,4 +276,138 @@ TEST(CommandLine, TheTerminalShowsInformationLinesOnlyWhenVerbose) {
         EXPECT_GT(errors, 0) << "the screenshot's failure is an error line";
         EXPECT_NE(run.err.find("[error] [Engine] exit code 1:"), std::string::npos) << run.err;
     }
+}
+
+// A --cloud URL that could break a line of the terminal or the log, or is longer than the cap, is bad
+// usage: exit code 2 before anything runs, one line that says why (never the URL, which may hold a
+// password) and the usage after it. The longest URL taken is taken.
+TEST(CommandLine, ACloudUrlWithAControlCharacterOrOverTheCapIsBadUsage) {
+    TempFolder temp("cloud-url-text");
+    const std::string server = "http://127.0.0.1:9/";
+    const std::string atCap = server + std::string(engine::cloud::kMaxCloudUrlBytes - server.size(), 'a');
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a newline in the host", "http://127.0.0.1\n[error] [Keepbox] forged:9/earflip",
+         "holds the control character \\n (byte 17)"},
+        {"a newline in the path", "http://127.0.0.1:9/ear\nflip", "holds the control character \\n (byte 23)"},
+        {"a carriage return", "http://127.0.0.1:9/earflip\r", "holds the control character \\r"},
+        {"a tab", "http://127.0.0.1:9/ear\tflip", "holds the control character \\t"},
+        {"DEL", "http://127.0.0.1:9/ear\x7F", "holds the control character \\x7F"},
+        {"an escape", "http://127.0.0.1:9/\x1B[2Jearflip", "holds the control character \\x1B"},
+        {"one byte over the cap", atCap + "a", "is 2049 bytes long, more than the 2048 a cloud URL may have"},
+    };
+    const fs::path data = temp / "data";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ended run =
+            RunGame(temp.path(), {"--headless", "--frames", "1", "--data-dir", data.string(), "--cloud", c.url});
+        EXPECT_TRUE(run.end.exited);
+        EXPECT_EQ(run.end.code, engine::Engine::kExitUsage);
+        const std::string line = "earflip: --cloud refuses the URL: it " + c.says;
+        ASSERT_TRUE(run.err.starts_with(line)) << run.err.substr(0, 300);
+        const std::size_t end = run.err.find('\n');
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_EQ(run.err.substr(end + 1), engine::Options::Usage()) << "one line, then the usage";
+        EXPECT_FALSE(testsupport::HasRawControl(run.err.substr(0, end))) << run.err.substr(0, end);
+        EXPECT_EQ(run.err.find("forged"), std::string::npos) << "the URL is not echoed";
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(data)) << "nothing ran";
+
+    // At the cap the game runs and the cloud goes to that server (where nothing listens).
+    const Ended run =
+        RunGame(temp.path(), {"--headless", "--frames", "2", "--data-dir", data.string(), "--cloud", atCap});
+    EXPECT_TRUE(run.end.exited);
+    EXPECT_NE(run.end.code, engine::Engine::kExitUsage) << run.err.substr(0, 300);
+    const std::string log = ReadFile(data / "logs" / "earflip.log");
+    EXPECT_NE(log.find("[Kelvane] the cloud keeps its data in the database at " + server + "aaaa"), std::string::npos)
+        << log.substr(0, 2000);
+}
+
+// The log shows a cloud URL's scheme, server, port and path and nothing else: no name or password
+// (before the server, or past a "/" a password held), no query, no fragment, wherever the URL is named.
+TEST(CommandLine, ACloudUrlIsLoggedWithoutItsCredentialsQueryOrFragment) {
+    TempFolder temp("cloud-url-masked");
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"credentials, a path with an @, a query and a fragment",
+         "http://player:pw1secret@127.0.0.1:9/db2secret@x?password=q3secret#f4secret",
+         "http://<credentials>@x?<query>#<fragment>"},
+        {"a query and a fragment", "http://127.0.0.1:9/earflip?password=q3secret#f4secret",
+         "http://127.0.0.1:9/earflip?<query>#<fragment>"},
+        {"a password with a slash", "http://player:pw1/secret@127.0.0.1:9/earflip",
+         "http://<credentials>@127.0.0.1:9/earflip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = temp / "data";
+        fs::remove_all(data);
+        const Ended run =
+            RunGame(temp.path(), {"--headless", "--frames", "2", "--data-dir", data.string(), "--cloud", c.url});
+        EXPECT_TRUE(run.end.exited) << run.end.Describe();
+        const std::string log = ReadFile(data / "logs" / "earflip.log");
+        EXPECT_NE(log.find("[Kelvane] the cloud keeps its data in the database at " + c.shown + "\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("[error] [Kelvane] the cloud URL " + c.shown + " "), std::string::npos) << log;
+        EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+        EXPECT_EQ(run.err.find("secret"), std::string::npos) << run.err;
+    }
+}
+
+// Names the command line gives (a scene, a screenshot's file, a tool's key or option) are outside text: a
+// newline in one shows as "\n" where the log or the terminal quotes it, and every line of the log is a
+// line the game wrote.
+TEST(CommandLine, NamesFromTheCommandLineAreQuotedOnOneLine) {
+    TempFolder temp("names-quoted");
+    const std::string forged = "\n[error] [Keepbox] forged";
+    const std::string shown = "\\n[error] [Keepbox] forged";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"--scene",
+         {"--scene", "Assets/Scenes/Nowhere" + forged},
+         "the scene 'Assets/Scenes/Nowhere" + shown + "' did not load"},
+        {"--screenshot",
+         {"--screenshot", "1:/proc/nowhere" + forged + ".png"},
+         "the screenshot /proc/nowhere" + shown + ".png could not be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = temp / "data";
+        fs::remove_all(data);
+        std::vector<std::string> args = {"--headless", "--frames", "2", "--data-dir", data.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Ended run = RunGame(temp.path(), args);
+        EXPECT_TRUE(run.end.exited);
+        EXPECT_EQ(run.end.code, engine::Engine::kExitFailure);
+        const std::string log = ReadFile(data / "logs" / "earflip.log");
+        EXPECT_NE(log.find("[error] [Engine] exit code 1: " + c.quoted), std::string::npos) << log;
+        for (const std::string& line : Lines(log)) {
+            EXPECT_TRUE(line.starts_with("[info] ") || line.starts_with("[warning] ") || line.starts_with("[error] "))
+                << line;
+            EXPECT_FALSE(line.starts_with("[error] [Keepbox] forged")) << line;
+        }
+        EXPECT_EQ(run.err.find(forged), std::string::npos) << run.err;
+    }
+
+    // earflip's own usage errors and earflip-savedata's echo what they refuse the same way.
+    const Ended unknown = RunGame(temp.path(), {"--headless", "--nowhere" + forged});
+    EXPECT_EQ(unknown.end.code, engine::Engine::kExitUsage);
+    EXPECT_TRUE(unknown.err.starts_with("earflip: unknown option '--nowhere" + shown + "'\n")) << unknown.err;
+    const ToolResult tool = RunTool({"--out", (temp / "x.json").string(), "langID" + forged});
+    EXPECT_EQ(tool.code, SaveDataCommand::kBadArguments);
+    EXPECT_NE(tool.err.find("'langID" + shown + "' is not KEY:Type"), std::string::npos) << tool.err;
+    EXPECT_EQ(tool.err.find(forged), std::string::npos) << tool.err;
 }

@@ -1,3 +1,5 @@
+#include "engine/app/DataFolderLock.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Keepbox.h"
 #include "engine/testing/World.h"
@@ -9,15 +11,20 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "tests/common/ChildProcess.h"
+#include "tests/common/DataFolderHolder.h"
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
 #include "tests/storage/StoreFixture.h"
@@ -320,4 +327,92 @@ TEST_F(SaveDataTool, RefusesAnOutputThatLeadsIntoTheDataFolder) {
     EXPECT_EQ(next.code, SaveDataCommand::kDone) << next.err;
     EXPECT_EQ(ReadFile(beside), R"({"list":[{"key":"langID","dataType":"Int","value":"1"}]})");
     fs::remove(beside);
+}
+
+// The tool takes no lock and needs none: it only reads, and the game replaces each save whole (a finished
+// temporary renamed over it), so it reads while a game holds the folder, and neither the game nor the
+// game's lock notices.
+TEST_F(SaveDataTool, ExportsWhileAGameHoldsTheDataFolder) {
+    WriteGameData();
+    constexpr std::chrono::seconds kLimit{60};
+    const std::string dataDir = Data();
+    const std::filesystem::path log = data / "logs" / "earflip.log";
+    Result during{-1, "", ""};
+    std::string lockDuring;
+    std::string errDuring;
+    const testsupport::ChildEnd game = testsupport::RunInChildWithin(
+        [&] {
+            // No frame budget: the stop signal ends it, with its normal save.
+            const char* argv[] = {"earflip", "--headless", "--data-dir", dataDir.c_str()};
+            testsupport::ExitChild(engine::Engine::Main(4, argv, kBootScene));
+        },
+        kLimit,
+        [&](int pid) {
+            // Its first log line comes after it catches its stop signals.
+            const auto deadline = std::chrono::steady_clock::now() + kLimit;
+            const bool up = testsupport::WaitUntilHeldBy(data.path(), pid, kLimit);
+            while (up && ReadFile(log).empty() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (up) {
+                during =
+                    Run({"--data-dir", dataDir, "--out", (out / "during.txt").string(), "langID:Int", "time:Float"});
+                lockDuring = ReadFile(data / engine::DataFolderLock::kFileName);
+                if (lockDuring != std::to_string(pid) + "\n") errDuring = "the lock file changed: " + lockDuring;
+            }
+            ::kill(pid, SIGTERM);
+        });
+    ASSERT_EQ(during.code, SaveDataCommand::kDone) << during.err;
+    EXPECT_EQ(ReadFile(out / "during.txt"), "キー: langID, 保存された値: 1\nキー: time, 保存された値: 42.5\n");
+    EXPECT_TRUE(errDuring.empty()) << errDuring;
+    EXPECT_TRUE(game.Clean()) << game.Describe();
+}
+
+// Every export made while the store is saved over and over reads one whole save: the one before a save
+// or the one after, never a mix or a half-written file.
+TEST_F(SaveDataTool, ExportsDuringSavesReadOneWholeSaveEachTime) {
+    WriteGameData();
+    constexpr std::chrono::seconds kLimit{60};
+    struct Made {
+        Result result;
+        std::string text;
+    };
+    std::vector<Made> exports;
+    const testsupport::ChildEnd writer = testsupport::RunInChildWithin(
+        [&] {
+            // Saves through the store, holding the folder as a game does, two alternating states of two
+            // keys. It takes the folder after its first save, so that every export comes after one.
+            engine::testing::World world;
+            if (!world.LoadScene(kBootScene)) testsupport::ExitChild(2);
+            engine::Keepbox store(data.path());
+            engine::Keepbox::SetCurrent(&store);
+            std::optional<engine::DataFolderLock> lock;
+            for (int i = 0;; ++i) {
+                AESHelper::SetEncryptedInt("langID", i % 2);
+                AESHelper::SetEncryptedFloat("time", i % 2 == 0 ? 10.0f : 11.0f);
+                if (!store.Save()) testsupport::ExitChild(3);
+                if (!lock) lock = engine::DataFolderLock::Take(data.path());
+                if (!lock->held()) testsupport::ExitChild(4);
+            }
+        },
+        kLimit,
+        [&](int pid) {
+            if (testsupport::WaitUntilHeldBy(data.path(), pid, kLimit)) {
+                for (int i = 0; i < 20; ++i) {
+                    const std::string file = (out / ("during-" + std::to_string(i) + ".txt")).string();
+                    Result result = Run({"--data-dir", Data(), "--out", file, "langID:Int", "time:Float"});
+                    exports.push_back({std::move(result), ReadFile(file)});
+                }
+            }
+            ::kill(pid, SIGKILL);
+        });
+    // Killed by the test, not ended by a failed save.
+    EXPECT_FALSE(writer.exited) << writer.Describe();
+    ASSERT_EQ(exports.size(), 20u);
+    for (const Made& made : exports) {
+        EXPECT_EQ(made.result.code, SaveDataCommand::kDone) << made.result.err;
+        EXPECT_TRUE(made.text == "キー: langID, 保存された値: 0\nキー: time, 保存された値: 10\n" ||
+                    made.text == "キー: langID, 保存された値: 1\nキー: time, 保存された値: 11\n")
+            << made.text;
+    }
 }

@@ -96,10 +96,10 @@ inline std::vector<engine::Text*> ShownTexts() {
 }
 
 /// Walks the shipped game at `width` x `height` with the language `langID`, the way a player meets it:
-/// each scene from its start, the title with the how-to-play pager page by page and the quit dialog,
-/// each cutscene to its last page, each stage's play, its results (a first place) and a lost play to
-/// the game-over screen and the ad after it. `visit` runs after every frame, with `where` naming the
-/// scene and the step.
+/// each scene from its start, the title with the how-to-play pager page by page, the records panel, the
+/// credits page and the quit dialog, each cutscene to its last page, each stage's play, its results (a
+/// first place) and a lost play to the game-over screen and the ad after it. `visit` runs after every frame, with
+/// `where` naming the scene and the step.
 class ShippedScreensWalk {
 public:
     ShippedScreensWalk(int width, int height, int langID)
@@ -177,6 +177,13 @@ private:
         }
         Press("HowToPlayClose");
         Frame("pager closed");
+        Press("RecordsButton");
+        Frame("records");
+        Press("RecordsClose");
+        Press("CreditsButton");
+        Frame("credits");
+        Press("CreditsClose");
+        Frame("panels closed");
         engine::Input::Current().PressKey(engine::KeyCode::Escape);
         Frame("quit dialog");
         engine::Input::Current().ReleaseKey(engine::KeyCode::Escape);

@@ -5,9 +5,14 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 
+#include "ui/CreditsPage.h"
+#include "ui/HowToPlayPager.h"
 #include "ui/QuitGameManager.h"
+#include "ui/RecordsPanel.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "tests/common/SceneSearch.h"
 #include "tests/e2e/ScriptedPlayer.h"
@@ -77,5 +82,50 @@ TEST_F(TitleOverlays, ThePagerAndThenTheDialogCoverTheQuitButtonAndEscapeClosesT
     PressEscape();
     EXPECT_TRUE(DialogShown());
     EXPECT_EQ(AtTheQuitButton(), manager->dialogPanel.Get());
+    EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
+}
+
+// The records panel and the credits page cover the quit button as the pager does, and Escape closes each
+// before it opens the dialog. Opened over each other (a scene may call them), the one opened last closes
+// first, one per press, and only then does Escape open the dialog.
+TEST_F(TitleOverlays, TheRecordsAndTheCreditsCoverTheQuitButtonAndEscapeClosesTheLastOpenedFirst) {
+    struct Case {
+        const char* button;
+        const char* overlay;
+        const char* line;
+    };
+    for (const Case c : {Case{"RecordsButton", "Records", "[QuitGameManager] Escape closed the records panel."},
+                         Case{"CreditsButton", "Credits", "[QuitGameManager] Escape closed the credits page."}}) {
+        SCOPED_TRACE(c.overlay);
+        testsupport::ClickButton(world, *GameObject::Find(c.button));
+        GameObject* overlay = GameObject::Find(c.overlay);
+        ASSERT_TRUE(overlay);
+        const GameObject* covering = AtTheQuitButton();
+        ASSERT_TRUE(covering);
+        EXPECT_TRUE(covering->transform().IsChildOf(overlay->transform())) << covering->name();
+        testsupport::ClickButton(world, *manager->quitButton);
+        EXPECT_FALSE(DialogShown());
+
+        PressEscape();
+        EXPECT_FALSE(overlay->activeSelf());
+        EXPECT_FALSE(DialogShown());
+        EXPECT_EQ(world.CountLogs(engine::LogLevel::Info, c.line), 1);
+    }
+
+    GameObject* records = testsupport::FindEvenInactive("Records");
+    GameObject* credits = testsupport::FindEvenInactive("Credits");
+    records->GetComponent<game::RecordsPanel>()->Open();
+    credits->GetComponent<game::CreditsPage>()->Open();
+    pager->GetComponent<game::HowToPlayPager>()->Open();
+    world.Step();
+    const std::vector<GameObject*> order = {pager, credits, records};
+    for (std::size_t closed = 0; closed < order.size(); ++closed) {
+        PressEscape();
+        for (std::size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(order[i]->activeSelf(), i > closed) << order[i]->name() << " after " << closed + 1 << " presses";
+        EXPECT_FALSE(DialogShown());
+    }
+    PressEscape();
+    EXPECT_TRUE(DialogShown());
     EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
 }

@@ -8,7 +8,9 @@
 #include "game/enemies/Boss.h"
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
+#include "game/score/HighScorePopup.h"
 #include "storage/AESHelper.h"
+#include "ui/RecordsPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +48,7 @@ protected:
 
 // First start: the title, the opening (first time), a lost play, the game-over button through the ad
 // back to the title; then Easy straight into a play that is won, the results, the ending (first clear)
-// and the title again.
+// and the title again, whose records show that win.
 TEST_F(WholeFlow, FromTheStartUpThroughALossAndAWinBackToTheTitle) {
     ASSERT_TRUE(WaitForScene("Title", 1.0f)) << world.LogText();
     Click("NormalButton");
@@ -90,5 +92,13 @@ TEST_F(WholeFlow, FromTheStartUpThroughALossAndAWinBackToTheTitle) {
     world.Step();
     EXPECT_EQ(GameObject::Find("LastDistance")->GetComponent<engine::Text>()->text.back(), 'm')
         << "the title shows the last clear's distance";
+    // The records show the win just played, marked, at the top of the Easy table.
+    const int won = game::AESHelper::GetEncryptedInt("lastScore", -1);
+    Click("RecordsButton");
+    const engine::Text& best = *GameObject::Find("EasyScore0")->GetComponent<engine::Text>();
+    EXPECT_EQ(best.text, game::HighScorePopup::FormatScoreWithLeadingZeros(won));
+    EXPECT_EQ(best.color(),
+              testsupport::FindEvenInactive("Records")->GetComponent<game::RecordsPanel>()->highlightColor);
+    EXPECT_EQ(GameObject::Find("NormalScore0")->GetComponent<engine::Text>()->text, game::HighScorePopup::EMPTY_ROW);
     EXPECT_FALSE(world.HasLog(LogLevel::Error, "")) << world.LogText();
 }

@@ -23,8 +23,10 @@
 
 #include "tests/common/SceneSearch.h"
 #include "tests/common/TempFolder.h"
+#include "tests/engine/cloud/BadCouchAnswers.h"
 #include "tests/engine/cloud/CloudTestSupport.h"
 #include "tests/engine/cloud/CouchTestServer.h"
+#include "tests/engine/cloud/ScriptedHttpServer.h"
 #include "tests/online/OnlineTestSupport.h"
 
 using engine::LogLevel;
@@ -174,4 +176,42 @@ TEST(KelvaneCouch, AServerStoppedMidPlayMakesTheClearLogAnErrorLineAndThePlayGoe
     EXPECT_EQ(GameController::Instance()->gameState(), GameState::Ending);
     // The game keeps running frames; the world's end then shuts the cloud down without waiting on it.
     SettleCloud(play.world, 20);
+}
+
+// A proxy that answers the game's writes with a page of its own, or a server whose answer is not the
+// record of the write: the start-up's two writes fail with the fault named, and nothing says OK.
+TEST(KelvaneCouch, AWriteAnswerThatIsNotTheServersRecordOfTheWriteIsAFailedWriteNeverAnOkLine) {
+    for (const testsupport::WriteAnswer& answer : testsupport::DocumentWriteAnswers()) {
+        SCOPED_TRACE(answer.name);
+        testsupport::ScriptedHttpServer server([&answer](const testsupport::ScriptedHttpServer::Request& request) {
+            if (request.method != "PUT" || request.target.rfind("/earflip/users", 0) != 0) {
+                return testsupport::CouchLikeReply(request);
+            }
+            const std::string id = cloud::Value::parse(request.body)["_id"].get<std::string>();
+            return testsupport::ScriptedHttpServer::Reply(answer.status, answer.contentType,
+                                                          testsupport::Body(answer, id));
+        });
+        ASSERT_TRUE(server.ok());
+        testsupport::TempFolder folder{"couch-answers"};
+        World world;
+        cloud::Kelvane kelvane(cloud::KelvaneOptions{folder.path(), nullptr, server.url() + "/earflip"});
+        cloud::Kelvane::SetCurrent(&kelvane);
+        ASSERT_TRUE(world.LoadSceneText(kStartUpScene)) << world.LogText();
+        SettleCloud(world);
+        ASSERT_TRUE(KelvaneInit::Instance()->IsReady()) << world.LogText();
+        const std::string user = "users/" + KelvaneInit::Instance()->UserId();
+        auto line = [&](const std::string& failed, const std::string& node) {
+            const std::string id = user + "/" + node;
+            return failed + "[Kelvane] cannot write " + id + ": " + testsupport::WithId(answer.fault, id);
+        };
+        if (answer.fault.empty()) {
+            EXPECT_EQ(world.CountLogs(LogLevel::Info, "DB write OK"), 1) << world.LogText();
+            EXPECT_FALSE(world.HasLog(LogLevel::Error, "")) << world.LogText();
+        } else {
+            EXPECT_EQ(world.CountLogs(LogLevel::Error, line("DB write FAILED: ", "lastLogin")), 1) << world.LogText();
+            EXPECT_EQ(world.CountLogs(LogLevel::Error, line("IncrementLoginCount FAILED: ", "loginCount")), 1)
+                << world.LogText();
+            EXPECT_FALSE(world.HasLog(LogLevel::Info, " OK")) << world.LogText();
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "engine/cloud/App.h"
+#include "engine/cloud/CloudUrl.h"
 #include "engine/cloud/Database.h"
 #include "engine/cloud/Kelvane.h"
 #include "engine/cloud/ScriptedBackend.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/ControlText.h"
 #include "tests/common/FileText.h"
 #include "tests/common/TempFolder.h"
 #include "tests/engine/cloud/CloudTestSupport.h"
@@ -192,13 +194,18 @@ TEST(KelvaneSettings, AChoiceAfterTheFirstRequestIsAnErrorAndTheDataStaysWhereIt
 
 TEST(KelvaneSettings, AnAddressThatIsNoDatabaseUrlIsRefusedWithoutShowingCredentials) {
     struct Case {
-        const char* url;
-        const char* why;
+        std::string url;
+        std::string why;
     };
     const Case cases[] = {
         {"couch.example.net/earflip", "does not start with http:// or https://"},
         {"https://couch.example.net", "names no database"},
         {"https://admin:hunter2@couch.example.net/earflip", "holds credentials"},
+        {"http://127.0.0.1:1/earflip\n[error] [Keepbox] forged", "holds the control character \\n (byte 27)"},
+        {"http://127.0.0.1:1/\tearflip", "holds the control character \\t (byte 20)"},
+        {"http://127.0.0.1:1/earflip\x7F", "holds the control character \\x7F (byte 27)"},
+        {"http://127.0.0.1:1/" + std::string(cloud::kMaxCloudUrlBytes - 18, 'h'),
+         "is 2049 bytes long, more than the 2048 a cloud URL may have"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -211,6 +218,9 @@ TEST(KelvaneSettings, AnAddressThatIsNoDatabaseUrlIsRefusedWithoutShowingCredent
         EXPECT_TRUE(world.HasLog(LogLevel::Error, c.why)) << world.LogText();
         EXPECT_TRUE(world.HasLog(LogLevel::Error, "; the cloud stays on the embedded database")) << world.LogText();
         EXPECT_EQ(world.LogText().find("hunter2"), std::string::npos) << world.LogText();
+        for (const engine::testing::LogLine& line : world.logs()) {
+            EXPECT_FALSE(testsupport::HasRawControl(line.text)) << line.text;
+        }
 
         const engine::Task<cloud::DependencyStatus> check = cloud::App::CheckAndFixDependenciesAsync();
         ASSERT_TRUE(testsupport::Succeeds(check));

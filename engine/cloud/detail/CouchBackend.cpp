@@ -1,9 +1,11 @@
 #include "engine/cloud/detail/CouchBackend.h"
 
+#include "engine/cloud/CloudUrl.h"
 #include "engine/cloud/detail/Tree.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -72,17 +74,10 @@ std::string DocumentId(const Path& path) {
 
 bool Succeeded(long status) { return status >= 200 && status < 300; }
 
-// The server's own words about a refusal ("forbidden: users/... is not yours"), from a CouchDB error body.
-std::string ServerReason(const std::string& body) {
-    Value answer;
-    if (!JsonReader::Parse(body, answer).ok() || !answer.is_object()) return {};
-    std::string reason;
-    if (answer.contains("error") && answer["error"].is_string()) reason = answer["error"].get<std::string>();
-    if (answer.contains("reason") && answer["reason"].is_string()) {
-        reason += (reason.empty() ? "" : ": ") + answer["reason"].get<std::string>();
-    }
-    return JsonReader::Shorten(reason);
-}
+constexpr CouchRefusal kNotFound{404, "not_found"};
+constexpr CouchRefusal kConflict{409, "conflict"};
+constexpr CouchRefusal kUnauthorized{401, "unauthorized"};
+constexpr CouchRefusal kForbidden{403, "forbidden"};
 
 // Makes `file` a regular file that only its owner can read before the credential goes into it, so the
 // password never sits in a file others may read, not even for a moment.
@@ -114,6 +109,7 @@ CouchBackend::CouchBackend(std::string databaseUrl, fs::path dataDir) : database
 }
 
 std::string CouchBackend::UrlFault(const std::string& url) {
+    if (std::string fault = CloudUrlTextFault(url); !fault.empty()) return fault;
     std::string_view text = url;
     while (!text.empty() && text.back() == '/') text.remove_suffix(1);
     std::string_view rest;
@@ -148,28 +144,42 @@ std::string CouchBackend::UrlFault(const std::string& url) {
 std::string CouchBackend::Shown(const std::string& url) {
     const std::size_t scheme = url.find("://");
     const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-    const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
-    const std::size_t at = end == 0 ? std::string::npos : url.rfind('@', end - 1);
-    const std::string bare =
-        at == std::string::npos || at < start ? url : url.substr(0, start) + "<credentials>" + url.substr(at);
-    // One line of the log, and a length a reader can take in: control characters are spelled out.
-    constexpr std::size_t kMaxShown = 200;
-    std::string shown;
-    for (std::size_t i = 0; i < bare.size() && i < kMaxShown; ++i) {
-        const auto byte = static_cast<unsigned char>(bare[i]);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            shown += escaped;
-        } else {
-            shown += bare[i];
-        }
+    // What comes before an "@" may be a name and password: in the server's part, or past a "/" or "?"
+    // that was part of the password. Where a "?" or "#" comes before any "/", the password may hold it, so
+    // the last "@" of all ends the credentials.
+    const std::size_t path = url.find('/', start);
+    const std::size_t query = url.find_first_of("?#", start);
+    const std::size_t searchEnd = query != std::string::npos && query < path ? url.size() : query;
+    const std::size_t at = url.substr(0, searchEnd).rfind('@');
+    std::string bare = url.substr(0, start);
+    std::size_t rest = start;
+    if (at != std::string::npos && at >= start) {
+        bare += "<credentials>";
+        rest = at;
     }
-    if (bare.size() > kMaxShown) shown += "...";
-    return shown;
+    // A query or a fragment may carry a token; only that there is one is shown.
+    const std::size_t tail = url.find_first_of("?#", rest);
+    bare += url.substr(rest, tail == std::string::npos ? std::string::npos : tail - rest);
+    if (tail != std::string::npos && url[tail] == '?') bare += "?<query>";
+    if (tail != std::string::npos && url.find('#', tail) != std::string::npos) bare += "#<fragment>";
+    return Printable(bare);
 }
 
-HttpResponse CouchBackend::Send(std::string_view method, const std::string& url, const std::string& body) {
+CouchAnswer CouchBackend::Checked(const HttpResponse& response, const CouchExpected& expected) {
+    CouchAnswer answer = CheckCouchAnswer(response, expected, serverUrl_);
+    // Only an answer that is what its request takes tells the server's clock or renews the cookie
+    // (CouchDB renews one that is getting old on any answer).
+    if (!answer.ok()) return answer;
+    if (!response.sessionCookie.empty() && signedIn_) session_ = response.sessionCookie;
+    if (response.dateMs >= 0) {
+        dateOffsetMs_ = response.dateMs - SystemNowMs();
+        haveDate_ = true;
+    }
+    return answer;
+}
+
+CouchAnswer CouchBackend::Send(std::string_view method, const std::string& url, const CouchExpected& expected,
+                               const std::string& body) {
     HttpClient::Request request;
     request.method = method;
     request.url = url;
@@ -177,29 +187,19 @@ HttpResponse CouchBackend::Send(std::string_view method, const std::string& url,
     request.sessionCookie = session_;
     HttpResponse response = http_.Send(request);
     // A session that ran out while the game played is opened again once, with the kept credential.
-    if (response.status == 401 && signedIn_) {
+    if (response.status == 401 && signedIn_ &&
+        CheckCouchAnswer(response, {expected.reply, expected.id, {kUnauthorized}}, serverUrl_).Refused(401)) {
         std::string ignored;
         if (OpenSession(ignored) == 200) {
             request.sessionCookie = session_;
             response = http_.Send(request);
         }
     }
-    // CouchDB renews a cookie that is getting old on any answer.
-    if (!response.sessionCookie.empty() && signedIn_) session_ = response.sessionCookie;
-    if (response.dateMs >= 0) {
-        dateOffsetMs_ = response.dateMs - SystemNowMs();
-        haveDate_ = true;
-    }
-    return response;
+    return Checked(response, expected);
 }
 
-std::string CouchBackend::Described(const std::string& what, const HttpResponse& response) const {
-    if (response.status == 0)
-        return "[Kelvane] " + what + ": no answer from " + serverUrl_ + " (" + response.error + ")";
-    std::string text = "[Kelvane] " + what + ": the server answered " + std::to_string(response.status);
-    const std::string reason = ServerReason(response.body);
-    if (!reason.empty()) text += " (" + reason + ")";
-    return text;
+std::string CouchBackend::Failed(const std::string& what, const CouchAnswer& answer) {
+    return "[Kelvane] " + what + ": " + answer.fault;
 }
 
 DependencyStatus CouchBackend::CheckDependencies() {
@@ -208,21 +208,24 @@ DependencyStatus CouchBackend::CheckDependencies() {
         Log::Error("[Kelvane] the cloud URL " + Shown(databaseUrl_) + " " + fault);
         return DependencyStatus::UnavailableInvalid;
     }
-    const HttpResponse root = Send("GET", serverUrl_ + "/");
-    Value answer;
-    if (!Succeeded(root.status) || !JsonReader::Parse(root.body, answer).ok() || !answer.is_object()) {
-        Log::Error(Described("the server " + serverUrl_ + " is not a CouchDB server that answers", root));
+    const CouchAnswer root = Send("GET", serverUrl_ + "/", {CouchReply::Welcome});
+    if (!root.ok()) {
+        Log::Error(Failed("the server " + Shown(serverUrl_) + " is not a CouchDB server that answers", root));
         return DependencyStatus::UnavailableOther;
-    }
-    const HttpResponse database = Send("GET", databaseUrl_);
-    if (database.status == 404) {
-        Log::Error("[Kelvane] the database " + databaseUrl_ + " does not exist; make it with earflip-cloud-setup");
-        return DependencyStatus::UnavailableMissing;
     }
     // A database open only to signed-in users refuses this anonymous look; the sign-in comes next.
-    if (!Succeeded(database.status) && database.status != 401 && database.status != 403) {
-        Log::Error(Described("the database " + databaseUrl_ + " cannot be looked at", database));
+    const CouchAnswer database = Send("GET", databaseUrl_,
+                                      {CouchReply::Database,
+                                       databaseUrl_.substr(databaseUrl_.rfind('/') + 1),
+                                       {kNotFound, kUnauthorized, kForbidden}});
+    if (!database.ok()) {
+        Log::Error(Failed("the database " + Shown(databaseUrl_) + " cannot be looked at", database));
         return DependencyStatus::UnavailableOther;
+    }
+    if (database.Refused(kNotFound.status)) {
+        Log::Error("[Kelvane] the database " + Shown(databaseUrl_) +
+                   " does not exist; make it with earflip-cloud-setup");
+        return DependencyStatus::UnavailableMissing;
     }
     return DependencyStatus::Available;
 }
@@ -275,14 +278,15 @@ bool CouchBackend::SignUp(std::string& error) {
     const std::string id = "org.couchdb.user:" + userName_;
     const Value user = {
         {"_id", id}, {"name", userName_}, {"password", password_}, {"roles", Value::array()}, {"type", "user"}};
-    const HttpResponse response = Send("PUT", serverUrl_ + "/_users/" + HttpClient::Escape(id), user.dump());
-    if (Succeeded(response.status)) return true;
-    if (response.status == 409) {
+    const CouchAnswer answer = Send("PUT", serverUrl_ + "/_users/" + HttpClient::Escape(id),
+                                    {CouchReply::Written, id, {kConflict}}, user.dump());
+    if (answer.ok() && !answer.Refused(kConflict.status)) return true;
+    if (answer.Refused(kConflict.status)) {
         error = "[Kelvane] sign-in failed: the server has the user " + userName_ +
                 " of this device with another password; remove " + (folder_ / kAuthFile).string() +
                 " to make a new user";
     } else {
-        error = Described("sign-in failed: the user " + userName_ + " cannot be made", response);
+        error = Failed("sign-in failed: the user " + userName_ + " cannot be made", answer);
     }
     return false;
 }
@@ -294,13 +298,17 @@ long CouchBackend::OpenSession(std::string& error) {
     request.url = serverUrl_ + "/_session";
     request.body = login.dump();
     const HttpResponse response = http_.Send(request);
-    if (Succeeded(response.status) && !response.sessionCookie.empty()) {
-        session_ = response.sessionCookie;
-        return 200;
+    const CouchAnswer answer = Checked(response, {CouchReply::Session, userName_, {kUnauthorized}});
+    if (answer.Refused(kUnauthorized.status)) {
+        error = "[Kelvane] sign-in failed: the server does not know the user " + userName_;
+        return kUnauthorized.status;
     }
-    error = response.status == 401 ? "[Kelvane] sign-in failed: the server does not know the user " + userName_
-                                   : Described("sign-in failed: no session for the user " + userName_, response);
-    return Succeeded(response.status) ? 0 : response.status;
+    if (!answer.ok()) {
+        error = Failed("sign-in failed: no session for the user " + userName_, answer);
+        return 0;
+    }
+    session_ = response.sessionCookie;
+    return 200;
 }
 
 bool CouchBackend::SignInAnonymously(std::string& userId, std::string& error) {
@@ -353,7 +361,7 @@ std::vector<std::string> CouchBackend::UnreadFiles() const {
 }
 
 std::int64_t CouchBackend::ServerTimeMs() {
-    if (!haveDate_) Send("GET", serverUrl_ + "/");
+    if (!haveDate_) Send("GET", serverUrl_ + "/", {CouchReply::Welcome});
     return SystemNowMs() + (haveDate_ ? dateOffsetMs_ : 0);
 }
 
@@ -362,26 +370,19 @@ std::string CouchBackend::DocumentUrl(const std::string& id) const {
 }
 
 bool CouchBackend::Fetch(const std::string& id, bool& found, Known& known, std::string& error) {
-    const HttpResponse response = Send("GET", DocumentUrl(id));
+    const CouchAnswer answer = Send("GET", DocumentUrl(id), {CouchReply::Node, id, {kNotFound}});
     found = false;
     known = Known{};
-    if (response.status == 404) {
-        known_[id] = known;
-        return true;
-    }
-    Value document;
-    if (!Succeeded(response.status)) {
-        error = Described("cannot read " + id, response);
+    if (!answer.ok()) {
+        known_.erase(id);
+        error = Failed("cannot read " + id, answer);
         return false;
     }
-    if (!JsonReader::Parse(response.body, document).ok() || !document.is_object() || !document.contains("_rev") ||
-        !document["_rev"].is_string()) {
-        error = "[Kelvane] cannot read " + id + ": the server's answer is not a document";
-        return false;
+    if (!answer.Refused(kNotFound.status)) {
+        found = true;
+        known.revision = answer.body["_rev"].get<std::string>();
+        known.value = answer.body["value"];
     }
-    found = true;
-    known.revision = document["_rev"].get<std::string>();
-    known.value = document.value("value", Value());
     known_[id] = known;
     return true;
 }
@@ -391,19 +392,13 @@ bool CouchBackend::ReadBelow(const std::string& id, Value& value, std::string& e
     // U+FFF0 sorts after every character a key can hold, so the range is exactly the ids below `id`.
     const std::string query = "?include_docs=true&startkey=" + HttpClient::Escape(Value(prefix).dump()) +
                               "&endkey=" + HttpClient::Escape(Value(prefix + "\xEF\xBF\xB0").dump());
-    const HttpResponse response = Send("GET", databaseUrl_ + "/_all_docs" + query);
-    Value answer;
-    if (!Succeeded(response.status)) {
-        error = Described("cannot read " + (id.empty() ? std::string("/") : id), response);
-        return false;
-    }
-    if (!JsonReader::Parse(response.body, answer).ok() || !answer.is_object() || !answer["rows"].is_array()) {
-        error = "[Kelvane] cannot read " + id + ": the server's answer is not a list of documents";
+    const CouchAnswer answer = Send("GET", databaseUrl_ + "/_all_docs" + query, {CouchReply::Rows, prefix});
+    if (!answer.ok()) {
+        error = Failed("cannot read " + (id.empty() ? std::string("/") : id), answer);
         return false;
     }
     Value tree = Value::object();
-    for (const Value& row : answer["rows"]) {
-        if (!row.is_object() || !row.contains("doc") || !row["doc"].is_object() || !row["id"].is_string()) continue;
+    for (const Value& row : answer.body["rows"]) {
         const std::string below = row["id"].get<std::string>().substr(prefix.size());
         if (below.empty() || below.front() == '_') continue;  // design documents are not the game's
         Path relative;
@@ -412,7 +407,7 @@ bool CouchBackend::ReadBelow(const std::string& id, Value& value, std::string& e
             relative.push_back(below.substr(start, slash - start));
         }
         relative.push_back(below.substr(start));
-        detail::Put(tree, relative, row["doc"].value("value", Value()));
+        detail::Put(tree, relative, row["doc"].at("value"));
     }
     value = tree.empty() ? Value() : tree;
     return true;
@@ -433,38 +428,27 @@ bool CouchBackend::Read(const Path& path, Value& value, std::string& error) {
 }
 
 long CouchBackend::Put(const std::string& id, const std::string& revision, const Value& value, std::string& error) {
-    HttpResponse response;
+    const CouchExpected expected{CouchReply::Written, id, {kConflict}};
+    CouchAnswer answer;
     if (value.is_null()) {
         if (revision.empty()) return 200;  // nothing there to remove
-        response = Send("DELETE", DocumentUrl(id) + "?rev=" + HttpClient::Escape(revision));
+        answer = Send("DELETE", DocumentUrl(id) + "?rev=" + HttpClient::Escape(revision), expected);
     } else {
         Value document = {{"_id", id}};
         if (!revision.empty()) document["_rev"] = revision;
         document["value"] = value;
-        response = Send("PUT", DocumentUrl(id), document.dump());
+        answer = Send("PUT", DocumentUrl(id), expected, document.dump());
     }
-    if (response.status == 409) {
+    if (!answer.ok() || answer.Refused(kConflict.status)) {
         known_.erase(id);
-        return 409;
+        if (!answer.ok()) error = Failed("cannot write " + id, answer);
+        return answer.status;
     }
-    if (!Succeeded(response.status)) {
-        known_.erase(id);
-        error = Described("cannot write " + id, response);
-        return response.status;
-    }
-    Value answer;
+    // A removed document has no revision left to write over.
     Known known;
-    if (!value.is_null() && JsonReader::Parse(response.body, answer).ok() && answer.is_object() &&
-        answer["rev"].is_string()) {
-        known.revision = answer["rev"].get<std::string>();
-        known.value = value;
-    }
-    if (value.is_null() || !known.revision.empty()) {
-        known_[id] = known;
-    } else {
-        known_.erase(id);
-    }
-    return response.status;
+    if (!value.is_null()) known = Known{answer.body["rev"].get<std::string>(), value};
+    known_[id] = known;
+    return answer.status;
 }
 
 bool CouchBackend::Write(const Path& path, const Value& value, std::string& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/cloud/Backend.h"
+#include "engine/cloud/detail/CouchAnswer.h"
 #include "engine/cloud/detail/HttpClient.h"
 
 #include <cstdint>
@@ -38,6 +39,9 @@ namespace engine::cloud::detail {
 /// it; a server that answers 409 (another writer came first) makes it a Conflict. A plain write that
 /// meets a conflict fetches the current revision and writes again, a bounded number of times.
 ///
+/// Every answer passes CheckCouchAnswer before anything here acts on it (its clock and cookie too): an
+/// answer that is not what its request takes fails the call with the fault named, never counts as done.
+///
 /// Every call blocks on the network (the cloud's worker thread) and ends within the HttpClient's
 /// timeouts; nothing is retried or queued beyond that.
 class CouchBackend final : public Backend {
@@ -57,11 +61,14 @@ public:
     /// The credential file, once a sign-in has found it there but unreadable. Any thread.
     std::vector<std::string> UnreadFiles() const override;
 
-    /// Why `url` cannot be a database URL (not http(s), holds credentials, no database name...); empty
-    /// when it can. The server's root is the URL without its last path segment.
+    /// Why `url` cannot be a database URL (too long or a control character in it: CloudUrlTextFault; not
+    /// http(s), holds credentials, no database name...); empty when it can. The server's root is the URL
+    /// without its last path segment.
     static std::string UrlFault(const std::string& url);
-    /// `url` as a log line may show it: credentials before the server's name become "<credentials>",
-    /// control characters are spelled out (`\x0A`), and it is cut after 200 characters.
+    /// `url` as a log line may show it: its scheme, server, port and path. Everything before the last
+    /// "@" (of the part before the query; of the whole URL when a "?" or "#" comes before any "/") becomes
+    /// "<credentials>", a query "?<query>" and a fragment "#<fragment>", and the rest goes through
+    /// Printable() (control characters spelled out, cut after kPrintableMaxBytes).
     static std::string Shown(const std::string& url);
 
 private:
@@ -74,7 +81,11 @@ private:
         Value value;
     };
 
-    HttpResponse Send(std::string_view method, const std::string& url, const std::string& body = {});
+    // Every request goes through CheckCouchAnswer: what is not `expected` is a fault, never acted on.
+    CouchAnswer Send(std::string_view method, const std::string& url, const CouchExpected& expected,
+                     const std::string& body = {});
+    CouchAnswer Checked(const HttpResponse& response, const CouchExpected& expected);
+    static std::string Failed(const std::string& what, const CouchAnswer& answer);
     // Opens a cookie session with the credential: the status of the answer (0: none); `error` set unless 200.
     long OpenSession(std::string& error);
     bool LoadCredential();
@@ -84,9 +95,8 @@ private:
     // GETs one document: true with `found` false when there is none.
     bool Fetch(const std::string& id, bool& found, Known& known, std::string& error);
     bool ReadBelow(const std::string& id, Value& value, std::string& error);
-    // PUT (or DELETE, for null) with the given revision; the status of the answer, 0 on no answer.
+    // PUT (or DELETE, for null) with the given revision; the status of the answer, 0 when it failed.
     long Put(const std::string& id, const std::string& revision, const Value& value, std::string& error);
-    std::string Described(const std::string& what, const HttpResponse& response) const;
 
     std::string databaseUrl_;
     std::string serverUrl_;

@@ -18,9 +18,25 @@ const CurlLibrary& Curl() {
     return *CurlLibrary::Get(unused);
 }
 
+// One request's answer as it comes in, and which of its limits it went past.
+struct Transfer {
+    HttpResponse& response;
+    std::size_t headerBytes = 0;
+    bool bodyOver = false;
+    bool headersOver = false;
+};
+
+// Returning less than it was handed ends the transfer: the byte past the limit is never kept.
 std::size_t KeepBody(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* transfer = static_cast<Transfer*>(user);
+    std::string& body = transfer->response.body;
+    const std::size_t bytes = size * count;
+    if (bytes > HttpClient::kMaxBodyBytes - body.size()) {
+        transfer->bodyOver = true;
+        return 0;
+    }
+    body.append(data, bytes);
+    return bytes;
 }
 
 std::string Trimmed(std::string_view text) {
@@ -39,8 +55,14 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 std::size_t KeepHeader(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* response = static_cast<HttpResponse*>(user);
+    auto* transfer = static_cast<Transfer*>(user);
+    HttpResponse* response = &transfer->response;
     const std::string_view line(data, size * count);
+    if (line.size() > HttpClient::kMaxHeaderBytes - transfer->headerBytes) {
+        transfer->headersOver = true;
+        return 0;
+    }
+    transfer->headerBytes += line.size();
     if (StartsWithNoCase(line, "date:")) {
         const std::string date = Trimmed(line.substr(5));
         const time_t seconds = Curl().getdate(date.c_str(), nullptr);
@@ -143,10 +165,14 @@ HttpResponse HttpClient::Send(const Request& request) {
         lib.easySetopt(curl, CURLOPT_USERNAME, request.user.c_str());
         lib.easySetopt(curl, CURLOPT_PASSWORD, request.password.c_str());
     }
+    // A body announced as larger than the limit is refused before any of it is read; one that does not
+    // say its length is cut off by KeepBody.
+    lib.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+    Transfer transfer{response};
     lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, &KeepBody);
-    lib.easySetopt(curl, CURLOPT_WRITEDATA, &response.body);
+    lib.easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
     lib.easySetopt(curl, CURLOPT_HEADERFUNCTION, &KeepHeader);
-    lib.easySetopt(curl, CURLOPT_HEADERDATA, &response);
+    lib.easySetopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_xferinfo_callback progress = [](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
         return static_cast<const HttpClient*>(user)->PastGrace() ? 1 : 0;
     };
@@ -156,12 +182,27 @@ HttpResponse HttpClient::Send(const Request& request) {
 
     const CURLcode result = lib.easyPerform(curl);
     lib.slistFreeAll(headers);
-    if (result == CURLE_ABORTED_BY_CALLBACK) {
+    if (transfer.headersOver) {
+        response.tooLarge = true;
+        response.error = "the answer's headers are larger than " + std::to_string(kMaxHeaderBytes) + " bytes";
+    } else if (transfer.bodyOver || result == CURLE_FILESIZE_EXCEEDED) {
+        response.tooLarge = true;
+        response.error = "the answer is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+    } else if (result == CURLE_ABORTED_BY_CALLBACK) {
         response.error = "the cloud is shutting down";
     } else if (result != CURLE_OK) {
         response.error = lib.easyStrerror(result);
     } else {
         lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+        const char* type = nullptr;
+        if (lib.easyGetinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) response.contentType = type;
+    }
+    if (response.status == 0) {
+        // Nothing of an answer that was not read to its end is kept.
+        response.body.clear();
+        response.body.shrink_to_fit();
+        response.sessionCookie.clear();
+        response.dateMs = -1;
     }
     // The handle keeps no credential for the next request.
     lib.easyReset(curl);

@@ -1,16 +1,13 @@
 #include "engine/cloud/detail/Tree.h"
 
 #include "engine/core/JsonReader.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Utf8.h"
 
 namespace engine::cloud::detail {
 namespace {
 
 constexpr std::size_t kMaxKeyBytes = 768;
-
-std::string Quoted(std::string_view key) {
-    return Value(JsonReader::Shorten(key)).dump(-1, ' ', false, Value::error_handler_t::replace);
-}
 
 // Depth of nesting of `value` (a scalar 0, "{}" 1), stopping once it passes `limit`.
 std::string Walk(const Value& value, std::size_t depth, std::size_t limit) {
@@ -25,7 +22,7 @@ std::string Walk(const Value& value, std::size_t depth, std::size_t limit) {
     if (value.is_object()) {
         for (const auto& [key, child] : value.items()) {
             std::string fault = KeyFault(key);
-            if (!fault.empty()) return "has the key " + Quoted(key) + ", which " + fault;
+            if (!fault.empty()) return "has the key " + PrintableQuoted(key) + ", which " + fault;
             fault = Walk(child, depth + 1, limit);
             if (!fault.empty()) return fault;
         }

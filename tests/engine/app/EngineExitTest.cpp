@@ -284,14 +284,14 @@ TEST(EngineExit, SaveFilesThatCannotBeReadAreLeftAsTheyAreAndTheRunEndsWithOne) 
         ASSERT_EQ(::chmod((data / name).c_str(), 0600), 0);
         EXPECT_EQ(testsupport::ReadFile(data / name), contents);
     }
-    // Nothing moved aside, nothing new but the log.
+    // Nothing moved aside, nothing new but the log and the lock file.
     auto names = [](const fs::path& folder) {
         std::vector<std::string> found;
         for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
         std::sort(found.begin(), found.end());
         return found;
     };
-    EXPECT_EQ(names(data), (std::vector<std::string>{"cloud", "keepbox.json", "logs"}));
+    EXPECT_EQ(names(data), (std::vector<std::string>{"cloud", "earflip.lock", "keepbox.json", "logs"}));
     EXPECT_EQ(names(data / "cloud"), (std::vector<std::string>{"auth.json", "database.json"}));
 }
 

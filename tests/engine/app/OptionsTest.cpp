@@ -1,9 +1,12 @@
 #include "engine/app/Options.h"
+#include "engine/cloud/CloudUrl.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tests/common/ControlText.h"
 
 namespace engine {
 namespace {
@@ -124,6 +127,48 @@ TEST(Options, TheLargestNumbersEachOptionTakesAreAccepted) {
     ASSERT_EQ(options->screenshots.size(), 1u);
     EXPECT_EQ(options->screenshots[0].frame, 9223372036854775807LL);
     EXPECT_EQ(options->screenshots[0].file, "x:y.png");
+}
+
+// A refused value is echoed in the message, which goes to the terminal: nothing in it may end the line
+// or drive the terminal. A cloud URL with such a character, or longer than the cap, is never echoed (it may
+// hold a password), only what is wrong with it.
+TEST(Options, ARefusedValueIsEchoedOnOneLineAndACloudUrlsTextIsCheckedFirst) {
+    const std::string atCap = "http://127.0.0.1:5984/" + std::string(cloud::kMaxCloudUrlBytes - 22, 'a');
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--frames", "1\n[error] forged"}, "--frames needs a whole number of frames, not '1\\n[error] forged'"},
+        {{"--seed", "\x1B[2J"}, "--seed needs a non-negative whole number, not '\\x1B[2J'"},
+        {{"--x\ry"}, "unknown option '--x\\ry'"},
+        {{"--autoplay", "--difficulty", "easy\t"}, "--difficulty needs easy or normal, not 'easy\\t'"},
+        {{"--screenshot", "1\x7F"}, "--screenshot needs FRAME:FILE, not '1\\x7F'"},
+        {{"--cloud", "couch\n.example.net"}, "--cloud refuses the URL: it holds the control character \\n (byte 6)"},
+        {{"--cloud", "http://127.0.0.1:5984/ear\nflip"},
+         "--cloud refuses the URL: it holds the control character \\n (byte 26), which no URL has"},
+        {{"--cloud", "http://127.0.0.1\t:5984/earflip"}, "--cloud refuses the URL: it holds the control character \\t"},
+        {{"--cloud", "http://127.0.0.1:5984/earflip\x7F"},
+         "--cloud refuses the URL: it holds the control character \\x7F"},
+        {{"--cloud", atCap + "a"}, "--cloud refuses the URL: it is 2049 bytes long, more than the 2048"},
+        {{"--cloud", "couch.example.net/" + std::string(2000, 'e')},
+         "--cloud needs an http:// or https:// URL of a database, not 'couch.example.net/eee"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args.back().substr(0, 80)));
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_FALSE(testsupport::HasRawControl(error)) << error;
+        EXPECT_LT(error.size(), 1024u) << "the echo of a long value is cut";
+    }
+    std::string error;
+    std::optional<Options> taken = Parse({"--cloud", atCap}, error);
+    ASSERT_TRUE(taken) << error;
+    EXPECT_EQ(taken->cloud, atCap);
+    EXPECT_NE(std::string(Options::Usage()).find("at most " + std::to_string(cloud::kMaxCloudUrlBytes) + " bytes"),
+              std::string::npos)
+        << "the usage says the cap the parser holds to";
 }
 
 TEST(Options, TheCloudIsTheEmbeddedDatabaseUnlessAServerUrlIsGiven) {

@@ -1,10 +1,12 @@
 #include "engine/cloud/Auth.h"
+#include "engine/cloud/CloudUrl.h"
 #include "engine/cloud/CouchSetup.h"
 #include "engine/cloud/Database.h"
 #include "engine/cloud/Kelvane.h"
 #include "engine/cloud/detail/CouchBackend.h"
 #include "engine/cloud/detail/HttpClient.h"
 #include "engine/core/JsonReader.h"
+#include "engine/core/Printable.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,14 @@ TEST(CouchCloudUrl, ADatabaseUrlIsHttpOrHttpsWithOneDatabaseNameAndNoCredentials
         {"https://couch.example.net/earflip?x=1", "holds a query or a fragment"},
         {"https://couch.example.net/ear.flip", "a character a CouchDB name does not take"},
         {"https:///earflip", "names no server"},
+        {"http://127.0.0.1:5984/ear\nflip", "holds the control character \\n (byte 26)"},
+        {"http://127.0.0.1\r:5984/earflip", "holds the control character \\r (byte 17)"},
+        {"http://127.0.0.1:5984/earflip\t", "holds the control character \\t"},
+        {"http://127.0.0.1:5984/earflip\x7F", "holds the control character \\x7F"},
+        {"\x01http://127.0.0.1:5984/earflip", "holds the control character \\x01 (byte 1)"},
+        {"http://127.0.0.1:5984/" + std::string(cloud::kMaxCloudUrlBytes - 22, 'a'), ""},
+        {"http://127.0.0.1:5984/" + std::string(cloud::kMaxCloudUrlBytes - 21, 'a'),
+         "is 2049 bytes long, more than the 2048 a cloud URL may have"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -101,20 +111,33 @@ TEST(CouchCloudUrl, ADatabaseUrlIsHttpOrHttpsWithOneDatabaseNameAndNoCredentials
     }
 }
 
-TEST(CouchCloudUrl, ALoggedUrlHidesItsCredentialsAndStaysOnOneLine) {
+TEST(CouchCloudUrl, ALoggedUrlShowsOnlyItsServerAndPathOnOneLine) {
     struct Case {
         std::string url;
         std::string shown;
     };
     const Case cases[] = {
         {"https://couch.example.net/earflip", "https://couch.example.net/earflip"},
+        {"http://127.0.0.1:5984/earflip/", "http://127.0.0.1:5984/earflip/"},
         {"https://admin:pw@couch.example.net/earflip", "https://<credentials>@couch.example.net/earflip"},
         {"http://a@b:p@w@127.0.0.1:5984/earflip", "http://<credentials>@127.0.0.1:5984/earflip"},
-        {"https://couch.example.net/earflip?mail=me@example.net",
-         "https://couch.example.net/earflip?mail=me@example.net"},
         {"admin:pw@couch.example.net/earflip", "<credentials>@couch.example.net/earflip"},
-        {"https://couch.example.net/ear\nflip", "https://couch.example.net/ear\\x0Aflip"},
-        {"https://" + std::string(300, 'a') + ".net/earflip", "https://" + std::string(192, 'a') + "..."},
+        {"https://couch.example.net/earflip?password=s3cret", "https://couch.example.net/earflip?<query>"},
+        {"https://couch.example.net/earflip#s3cret", "https://couch.example.net/earflip#<fragment>"},
+        {"https://couch.example.net/earflip?a=s3cret#s3cret", "https://couch.example.net/earflip?<query>#<fragment>"},
+        {"https://couch.example.net/earflip?mail=me@example.net", "https://couch.example.net/earflip?<query>"},
+        // What stands before an "@" in the path may be a password that held a "/"; so may what stands
+        // before a "?" or "#" that comes ahead of any "/".
+        {"https://couch.example.net/s3cret@db", "https://<credentials>@db"},
+        {"http://admin:se/cret@127.0.0.1:5984/earflip", "http://<credentials>@127.0.0.1:5984/earflip"},
+        {"http://admin:se?cret@127.0.0.1:5984/earflip", "http://<credentials>@127.0.0.1:5984/earflip"},
+        {"http://admin:se#cret@127.0.0.1:5984/earflip?x", "http://<credentials>@127.0.0.1:5984/earflip?<query>"},
+        {"https://couch.example.net/ear\nflip", "https://couch.example.net/ear\\nflip"},
+        {"https://couch.example.net/ear\x7F"
+         "flip\t",
+         "https://couch.example.net/ear\\x7Fflip\\t"},
+        {"https://" + std::string(600, 'a') + ".net/earflip",
+         "https://" + std::string(engine::kPrintableMaxBytes - 8, 'a') + "…(108 more bytes)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -333,7 +356,12 @@ TEST(CouchCloud, FourClientsCountingOnOneCounterAtOnceEndWithTheExactCount) {
         uid = first.uid;
     }
     constexpr int kClients = 4;
-    constexpr int kEach = 10;
+    // Each conflict a transaction meets is a write of another client that landed between its read and its
+    // write, so a transaction meets at most (kClients - 1) * kEach of them. With fewer than its tries no
+    // schedule, however slow one worker runs under load, can make a transaction give up; with 10 each
+    // (30 > 25) a starved worker could, and the count came out short.
+    constexpr int kEach = (cloud::DatabaseReference::kMaxTransactionTries - 1) / (kClients - 1);
+    static_assert(kEach >= 8 && (kClients - 1) * kEach < cloud::DatabaseReference::kMaxTransactionTries);
     std::vector<std::unique_ptr<cloud::Kelvane>> clients;
     for (int i = 0; i < kClients; ++i) {
         clients.push_back(
@@ -354,14 +382,14 @@ TEST(CouchCloud, FourClientsCountingOnOneCounterAtOnceEndWithTheExactCount) {
         }
     }
     cloud::Kelvane::SetCurrent(nullptr);
-    for (auto& client : clients) client->WaitForIdle();
+    for (auto& client : clients) ASSERT_TRUE(client->WaitForIdle(std::chrono::seconds(120)));
     int succeeded = 0;
     for (const auto& task : counts) {
         EXPECT_TRUE(testsupport::Succeeds(task));
         succeeded += task.IsCompletedSuccessfully();
     }
     EXPECT_EQ(succeeded, kClients * kEach);
-    EXPECT_EQ(Document(server, "users/" + uid + "/loginCount").body["value"], 40);
+    EXPECT_EQ(Document(server, "users/" + uid + "/loginCount").body["value"], kClients * kEach);
 }
 
 TEST(CouchCloud, AStoppedServerFailsEachCallWithAnErrorAndTheServerClockComesFromItsAnswers) {

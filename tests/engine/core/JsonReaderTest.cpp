@@ -125,23 +125,25 @@ TEST(JsonReader, FaultsAreResultsWithShortTexts) {
     EXPECT_TRUE(out.is_number_float());
 }
 
-TEST(JsonReader, ShortTextsCutAtACharacterAfterFortyOfThem) {
-    ASSERT_EQ(JsonReader::kShownChars, 40u);
+TEST(JsonReader, ShortTextsCutBetweenCharactersAfterFortyBytes) {
+    ASSERT_EQ(JsonReader::kShownBytes, 40u);
     std::string kana;
     for (int i = 0; i < 41; ++i) kana += "う";
     std::string kanaCut;
-    for (int i = 0; i < 40; ++i) kanaCut += "う";
+    for (int i = 0; i < 13; ++i) kanaCut += "う";
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
         {"short", "short"},
         {std::string(40, 'a'), std::string(40, 'a')},
-        {std::string(41, 'a'), std::string(40, 'a') + "…"},
-        {kana, kanaCut + "…"},
+        {std::string(41, 'a'), std::string(40, 'a') + "…(1 more byte)"},
+        // 13 of the three-byte characters fit in 40 bytes; the 14th would straddle the cut.
+        {kana, kanaCut + "…(84 more bytes)"},
+        {"a\nb", "a\\nb"},
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(JsonReader::Shorten(text), shown);
 
     EXPECT_EQ(JsonReader::Shown(Json::parse(R"({"a":[1,2]})")), R"({"a":[1,2]})");
-    EXPECT_EQ(JsonReader::Shown(Json(std::string(100, 'z'))), "\"" + std::string(39, 'z') + "…");
+    EXPECT_EQ(JsonReader::Shown(Json(std::string(100, 'z'))), "\"" + std::string(39, 'z') + "…(62 more bytes)");
     EXPECT_EQ(JsonReader::Shown(nlohmann::json::parse(R"({"b":1,"a":2})")), R"({"a":2,"b":1})");
 }
 

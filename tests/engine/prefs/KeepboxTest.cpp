@@ -717,7 +717,7 @@ TEST_F(KeepboxTest, AMalformedEntryIsLeftOutByKeyAndEveryOtherLoads) {
         {"float -1e39", R"({"type":"float","value":-1e39})", "has -1e+39 as the value of the float"},
         {"float other text", R"({"type":"float","value":"fast"})", R"(has "fast" as the value of the float)"},
         {"a long bad value", R"({"type":"int","value":")" + std::string(100000, 'x') + "\"}",
-         "xxx… as the value of the int"},
+         "xxx…(99962 more bytes) as the value of the int"},
     };
     const std::regex asideName(R"(keepbox\.json\.corrupt-\d{8}T\d{6}Z)");
     for (const Case& c : cases) {
