@@ -2,6 +2,7 @@
 
 #include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 
 #include <atomic>
 #include <cmath>
@@ -42,7 +43,7 @@ std::optional<std::int64_t> StoredCount(const cloud::Value& value) {
 // Counts with `update`, and says once per call when it starts a count again over what was there.
 cloud::TransactionFunction CountingAt(const cloud::DatabaseReference& counter) {
     auto told = std::make_shared<std::atomic<bool>>(false);
-    return [told, where = counter.PathText()](const std::optional<cloud::Value>& current) {
+    return [told, where = engine::Printable(counter.PathText())](const std::optional<cloud::Value>& current) {
         const std::string fault = KelvaneUserStats::CountFault(current);
         if (!fault.empty() && !told->exchange(true)) {
             engine::Log::Error("[Kelvane] " + where + " held " + engine::JsonReader::Shown(*current) + ", which " +

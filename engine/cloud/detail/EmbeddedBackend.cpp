@@ -4,6 +4,7 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -519,8 +520,9 @@ bool EmbeddedBackend::Append(const std::string& line, std::string& error) {
 
 bool EmbeddedBackend::KeepReplacedNode(const Path& path, std::size_t depth, std::string& error) {
     const Path node(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth));
-    const std::string what = "[Kelvane] " + PathText(node) + " holds a JSON " + Get(tree_, node).type_name() +
-                             " where an object belongs; the write to " + PathText(path) + " replaces it";
+    const std::string what = "[Kelvane] " + Printable(PathText(node)) + " holds a JSON " +
+                             Get(tree_, node).type_name() + " where an object belongs; the write to " +
+                             Printable(PathText(path)) + " replaces it";
     if (folder_.empty()) {
         Log::Error(what);
         return true;
@@ -585,7 +587,7 @@ bool EmbeddedBackend::Write(const Path& path, const Value& value, std::string& e
     const Change change = Plan(path, value);
     const long long grown = change.bytes;
     if (grown > static_cast<long long>(JsonReader::kMaxBytes)) {
-        error = "[Kelvane] the write to " + PathText(path) + " is refused: the database would grow to " +
+        error = "[Kelvane] the write to " + Printable(PathText(path)) + " is refused: the database would grow to " +
                 std::to_string(grown) + " bytes, past its cap of " + std::to_string(JsonReader::kMaxBytes) +
                 " (it holds " + std::to_string(treeBytes_) + ")";
         Log::Error(error);
