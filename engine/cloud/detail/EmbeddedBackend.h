@@ -58,8 +58,8 @@ namespace engine::cloud::detail {
 /// - the disk: a write the disk has no room for (ENOSPC, EDQUOT), to either file, fails like any other
 ///   (its task faults with the reason) and is also counted for StorageFull().
 ///
-/// One process per data folder; two games running over the same folder would overwrite each other's
-/// changes.
+/// One process per data folder (the game holds the folder's lock for its run); two backends over the
+/// same folder would overwrite each other's changes and journals.
 class EmbeddedBackend final : public Backend {
 public:
     /// A tree whose text is at most this many bytes is rewritten whole on every write.
