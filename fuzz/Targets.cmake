@@ -1,13 +1,14 @@
 # The fuzz targets, one line each: the name (its corpus folder fuzz/corpus/<name>, its crash folder
 # fuzz/crashes/<name> and the argument of scripts/fuzz), its source in fuzz/, and the name its entry
 # function takes when the test suite compiles the source to replay those folders.
-set(EARFLIP_FUZZ_TARGETS keepbox aeshelper savedata scene base64 clouddb)
+set(EARFLIP_FUZZ_TARGETS keepbox aeshelper savedata scene base64 clouddb cloudjournal)
 set(EARFLIP_FUZZ_TARGET_keepbox KeepboxFuzz.cpp FuzzKeepbox)
 set(EARFLIP_FUZZ_TARGET_aeshelper AESHelperFuzz.cpp FuzzAESHelper)
 set(EARFLIP_FUZZ_TARGET_savedata SaveDataFuzz.cpp FuzzSaveData)
 set(EARFLIP_FUZZ_TARGET_scene SceneLoaderFuzz.cpp FuzzSceneLoader)
 set(EARFLIP_FUZZ_TARGET_base64 Base64Fuzz.cpp FuzzBase64)
 set(EARFLIP_FUZZ_TARGET_clouddb CloudDatabaseFuzz.cpp FuzzCloudDatabase)
+set(EARFLIP_FUZZ_TARGET_cloudjournal CloudJournalFuzz.cpp FuzzCloudJournal)
 
 set(EARFLIP_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 

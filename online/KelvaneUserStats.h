@@ -6,6 +6,7 @@
 #include "engine/cloud/TransactionResult.h"
 
 #include <optional>
+#include <string>
 
 namespace game {
 
@@ -21,13 +22,17 @@ public:
     /// Counts a link-button press in `userRoot`/"XButtonClickCount". Completes with the new count, or faults.
     static engine::Task<engine::cloud::Value> XButtonClickCountAsync(const engine::cloud::DatabaseReference& userRoot);
 
-    /// The counters' update function: 1 for an absent node, otherwise the stored number as a 64-bit
-    /// integer plus 1, written as a 64-bit integer. A count that went through a floating-point number
-    /// (4.0, or 3.9999999 after a rounding) is taken as the nearest integer, a half going to the even one. A value that
-    /// is no number, or one that has no 64-bit successor (a non-finite number, or one at or beyond the 64-bit limit),
-    /// aborts the transaction, so the node is left for someone to look at rather than overwritten. Uses
-    /// only its argument: the database may call it more than once, on its worker thread.
+    /// The counters' update function: 1 for an absent node, otherwise the stored count plus 1, written as a
+    /// 64-bit integer; a count at the 64-bit limit stays there. A count that went through a floating-point
+    /// number (4.0, or 3.9999999 after a rounding) is taken as the nearest integer, a half going to the
+    /// even one. A value that is no count (no number, a negative or non-finite one, one beyond the 64-bit
+    /// limit) is repaired: the count starts again at 1, so a damaged counter counts again from the next
+    /// start instead of failing every one. The Async calls name such a node and what it held in one
+    /// error line. Uses only its argument: the database may call it more than once, on its worker thread.
     static engine::cloud::TransactionResult Increment(const std::optional<engine::cloud::Value>& current);
+    /// Why `current` is no count that Increment counts on from (as a phrase after "which"), empty when it
+    /// is one or none.
+    static std::string CountFault(const std::optional<engine::cloud::Value>& current);
 };
 
 }  // namespace game

@@ -202,4 +202,36 @@ std::filesystem::path FreeAsideName(const std::filesystem::path& path) {
     return aside;
 }
 
+fs::path KeepAsFound(const fs::path& path, bool& moved) {
+    moved = false;
+    fs::path aside = FreeAsideName(path);
+    for (int tries = 0; tries < kMaxAttempts; ++tries) {
+        if (::link(path.c_str(), aside.c_str()) == 0) return aside;
+        if (errno != EEXIST) break;
+        aside = FreeAsideName(path);
+    }
+    if (::rename(path.c_str(), aside.c_str()) == 0) {
+        moved = true;
+        return aside;
+    }
+    return {};
+}
+
+bool AppendDurably(int fd, const fs::path& path, std::string_view contents, std::string& error) {
+    Steps steps(path);
+    if (!WriteAll(fd, contents, steps)) {
+        const int code = errno;
+        error = "cannot write to " + path.string() + " (" + Reason(code) + ")";
+        errno = code;
+        return false;
+    }
+    if (steps.Before(AtomicWriteStepKind::FlushFile) != 0 || ::fdatasync(fd) != 0) {
+        const int code = errno;
+        error = "cannot flush " + path.string() + " (" + Reason(code) + ")";
+        errno = code;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace engine

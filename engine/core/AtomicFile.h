@@ -37,6 +37,21 @@ void RemoveAbandonedTemporaries(const std::filesystem::path& path);
 /// with "-2", "-3"... added when that name is taken.
 std::filesystem::path FreeAsideName(const std::filesystem::path& path);
 
+/// Keeps the file at `path` as it is now under a FreeAsideName beside it, for whoever wants to look at
+/// it: as a second link, the file itself staying in its place (a later WriteFileAtomically replaces it by
+/// a rename, which leaves the kept contents as they were). Where the file system has no links it is
+/// moved there instead, and `moved` is set. Returns the name it is kept under, or an empty path with
+/// errno set when neither worked (the file then is still in its place).
+std::filesystem::path KeepAsFound(const std::filesystem::path& path, bool& moved);
+
+/// Appends `contents` to the file open as `fd` (opened with O_APPEND) and flushes it to the disk
+/// (fdatasync), so that once it returns true the contents survive a crash or a power loss. The writes and
+/// the flush are shown to the installed AtomicWriteHook as the steps of a write to `path` (Write, then
+/// FlushFile). Returns false on a failure, with `error` set to one line naming the step, `path` and the
+/// system's reason and errno to that reason; what was written before the failure stays in the file (the
+/// caller cuts it off).
+bool AppendDurably(int fd, const std::filesystem::path& path, std::string_view contents, std::string& error);
+
 /// The steps of WriteFileAtomically that reach the disk, in the order they come: the writes of the
 /// contents (one or more), the flush of the temporary file, the rename over the file and the flush of
 /// the folder.

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -47,7 +50,7 @@ public:
         if (skipping_) return true;
         if (depth_ <= chainKeys_.size()) chainKeys_[depth_ - 1] = key;
         if (separateDepth_ != 0 && depth_ == separateDepth_) separateKey_ = key;
-        member_ = &(*open_.back())[key];
+        member_ = &Member(*open_.back(), key);
         return true;
     }
 
@@ -72,6 +75,32 @@ public:
     }
 
 private:
+    // An object that keeps its members in order (ordered_json) finds one by a linear search, so a big
+    // one is given an index of its keys while it is read: reading it costs its size, not its square.
+    static constexpr std::size_t kIndexedMembers = 32;
+    static constexpr bool kOrdered =
+        std::is_base_of_v<std::vector<typename J::object_t::value_type>, typename J::object_t>;
+
+    J& Member(J& object, string_t& key) {
+        if constexpr (kOrdered) {
+            // Its members as the vector it is, to reach them by place.
+            auto& members = static_cast<std::vector<typename J::object_t::value_type>&>(
+                object.template get_ref<typename J::object_t&>());
+            if (members.size() >= kIndexedMembers) {
+                auto& index = indexes_[depth_ - 1];
+                if (index.size() != members.size()) {
+                    index.clear();
+                    for (std::size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
+                }
+                auto [at, added] = index.emplace(key, members.size());
+                if (!added) return members[at->second].second;
+                members.emplace_back(std::move(key), nullptr);
+                return members.back().second;
+            }
+        }
+        return object[key];
+    }
+
     bool Value(J&& value) {
         if (!skipping_) Place(std::move(value));
         return true;
@@ -108,6 +137,8 @@ private:
         }
         open_.push_back(Place(J(type)));
         ++depth_;
+        if (indexes_.size() < depth_) indexes_.resize(depth_);
+        indexes_[depth_ - 1].clear();
         if (type == J::value_t::object && options_.separateMembersOf &&
             depth_ == options_.separateMembersOf->size() + 1 && OnSeparatePath()) {
             separateDepth_ = depth_;
@@ -140,6 +171,7 @@ private:
     // Drops the member of the separate object that is being read, and ignores the rest of its text.
     void LeaveOutMember() {
         open_[separateDepth_ - 1]->erase(separateKey_);
+        indexes_[separateDepth_ - 1].clear();
         result_.leftOut.push_back(separateKey_);
         open_.resize(separateDepth_);
         member_ = nullptr;
@@ -150,7 +182,9 @@ private:
     const JsonReader::Options& options_;
     JsonReader::Result& result_;
     std::vector<J*> open_;  // the containers being filled, outermost first
-    J* member_ = nullptr;   // the object member whose value comes next
+    // For each open level, the keys of a big ordered object there and their places (empty otherwise).
+    std::vector<std::unordered_map<string_t, std::size_t>> indexes_;
+    J* member_ = nullptr;  // the object member whose value comes next
     std::size_t depth_ = 0;
     // The key by which each of the first levels was entered (for separateMembersOf).
     std::vector<std::optional<string_t>> chainKeys_;

@@ -57,7 +57,9 @@ struct JsonReadResult {
 ///   document recursively afterwards (dump(), copies, comparisons, the scene builder) stays within it;
 /// - size: at most maxBytes (kJsonMaxBytes) bytes of text; a file over it is refused after reading
 ///   that much of it;
-/// - numbers: one that does not fit a double (1e309) is an error, never an exception.
+/// - numbers: one that does not fit a double (1e309) is an error, never an exception;
+/// - time: an object that keeps its members in order (ordered_json) is read with an index of its keys
+///   once it has many, so a text costs its length, not the square of the members of its objects.
 ///
 /// Nothing here throws for bad input: every fault is a JsonReadResult with its text. Error texts quote
 /// at most kJsonShownBytes bytes of a bad token.

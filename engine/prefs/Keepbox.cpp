@@ -300,25 +300,16 @@ void Keepbox::KeepAside(const std::vector<LeftOut>& leftOut) {
     // keepbox.json by a rename, which leaves the linked contents as they were. Where the file system
     // has no links the file is moved aside as damage is; the loaded entries then live in memory until
     // the next save.
-    std::string aside = FreeAsideName();
+    bool moved = false;
+    const fs::path aside = KeepAsFound(filePath, moved);
     std::string kept;
-    for (int tries = 0; tries < 100; ++tries) {
-        if (::link(filePath.c_str(), aside.c_str()) == 0) {
-            kept = "the file as found is kept as " + fs::path(aside).filename().string();
-            break;
-        }
-        if (errno != EEXIST) break;
-        aside = FreeAsideName();
-    }
-    if (kept.empty()) {
-        if (::rename(filePath.c_str(), aside.c_str()) == 0) {
-            kept = "the file as found is moved aside as " + fs::path(aside).filename().string();
-        } else {
-            // Nothing is lost yet: the next save would replace the file, so it must not happen unkept.
-            damageInPlace = "has entries that cannot be read";
-            kept =
-                "the file as found cannot be kept aside (" + ErrnoText(errno) + "), so the store will not save over it";
-        }
+    if (!aside.empty()) {
+        kept =
+            std::string("the file as found is ") + (moved ? "moved aside as " : "kept as ") + aside.filename().string();
+    } else {
+        // Nothing is lost yet: the next save would replace the file, so it must not happen unkept.
+        damageInPlace = "has entries that cannot be read";
+        kept = "the file as found cannot be kept aside (" + ErrnoText(errno) + "), so the store will not save over it";
     }
     const std::size_t named = std::min(leftOut.size(), kLeftOutNamed);
     for (std::size_t i = 0; i < named; ++i) {

@@ -51,9 +51,8 @@ namespace engine {
 /// entries names the first kLeftOutNamed and counts the rest in one more line, so a hostile file cannot
 /// flood the log.
 ///
-/// Sized for preferences (tens to hundreds of entries): loading keeps the file's member order with a
-/// linear search per member, so it grows with the square of the entry count. Not thread-safe: the
-/// store belongs to the main loop.
+/// Sized for preferences (tens to hundreds of entries). Not thread-safe: the store belongs to the main
+/// loop.
 class Keepbox {
 public:
     enum class EntryType { String, Int, Float, Unknown };

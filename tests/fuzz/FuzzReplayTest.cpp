@@ -20,6 +20,7 @@ extern "C" int FuzzSaveData(const std::uint8_t* data, std::size_t size);
 extern "C" int FuzzSceneLoader(const std::uint8_t* data, std::size_t size);
 extern "C" int FuzzBase64(const std::uint8_t* data, std::size_t size);
 extern "C" int FuzzCloudDatabase(const std::uint8_t* data, std::size_t size);
+extern "C" int FuzzCloudJournal(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -31,8 +32,9 @@ struct FuzzTarget {
 };
 
 const FuzzTarget kTargets[] = {
-    {"keepbox", FuzzKeepbox},   {"aeshelper", FuzzAESHelper}, {"savedata", FuzzSaveData},
-    {"scene", FuzzSceneLoader}, {"base64", FuzzBase64},       {"clouddb", FuzzCloudDatabase},
+    {"keepbox", FuzzKeepbox},           {"aeshelper", FuzzAESHelper}, {"savedata", FuzzSaveData},
+    {"scene", FuzzSceneLoader},         {"base64", FuzzBase64},       {"clouddb", FuzzCloudDatabase},
+    {"cloudjournal", FuzzCloudJournal},
 };
 
 void PrintTo(const FuzzTarget& target, std::ostream* out) { *out << target.name; }

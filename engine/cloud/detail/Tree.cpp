@@ -119,4 +119,62 @@ std::string PathText(const Path& path) {
     return text;
 }
 
+std::size_t StoredSize(const Value& value) {
+    return value.dump(-1, ' ', false, Value::error_handler_t::replace).size();
+}
+
+long long StoredSizeChange(const Value& root, const Path& path, const Value& value) {
+    // Only the member that appears, changes or goes of the deepest object the write leaves in place
+    // changes the text: its key, its colon, its value and the comma before or after it.
+    auto size = [](const Value& node) { return static_cast<long long>(StoredSize(node)); };
+    auto member = [&](const std::string& key, const Value& node) { return size(Value(key)) + 1 + size(node); };
+    if (!value.is_null()) {
+        const Value* node = &root;
+        std::size_t level = 0;
+        for (; level + 1 < path.size(); ++level) {
+            auto found = node->find(path[level]);
+            if (found == node->end() || !found->is_object()) break;
+            node = &*found;
+        }
+        // From `level` down the write makes one object per key around the value.
+        long long made = size(value);
+        for (std::size_t i = level + 1; i < path.size(); ++i) made += 2 + size(Value(path[i])) + 1;
+        auto before = node->find(path[level]);
+        if (before != node->end()) return made - size(*before);
+        return size(Value(path[level])) + 1 + made + (node->empty() ? 0 : 1);
+    }
+    // A removal: as Put does it, the node goes, then each parent it leaves empty (never the root).
+    std::vector<const Value*> chain{&root};
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const Value& node = *chain.back();
+        if (!node.is_object()) return 0;
+        auto found = node.find(path[i]);
+        if (found == node.end()) return 0;
+        chain.push_back(&*found);
+    }
+    if (!chain.back()->is_object()) return 0;
+    std::size_t level = path.size() - 1;
+    auto leftEmpty = [&](std::size_t i) {
+        const Value& parent = *chain[i];
+        return parent.size() - (parent.contains(path[i]) ? 1 : 0) == 0;
+    };
+    while (level > 0 && leftEmpty(level)) --level;
+    const Value& parent = *chain[level];
+    auto gone = parent.find(path[level]);
+    if (gone == parent.end()) return 0;
+    return -(member(path[level], *gone) + (parent.size() > 1 ? 1 : 0));
+}
+
+std::size_t ReplacedOnTheWay(const Value& root, const Path& path) {
+    const Value* node = &root;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        if (!node->is_object()) return 0;
+        auto found = node->find(path[i]);
+        if (found == node->end()) return 0;
+        if (!found->is_object()) return found->is_null() ? 0 : i + 1;
+        node = &*found;
+    }
+    return 0;
+}
+
 }  // namespace engine::cloud::detail

@@ -32,4 +32,15 @@ void Put(Value& root, const Path& path, const Value& value);
 /// "users/abc/clears": how a path shows in error lines ("/" for the root).
 std::string PathText(const Path& path);
 
+/// Bytes of the compact JSON text of `value`, as the database file stores it.
+std::size_t StoredSize(const Value& value);
+/// How many bytes StoredSize(root) changes by when Put(root, path, value) runs on the object `root` and
+/// `path` is not empty, without running it: its cost grows with the size of the node the write replaces
+/// or removes and of `value`, never with the rest of the tree.
+long long StoredSizeChange(const Value& root, const Path& path, const Value& value);
+/// How many keys of `path` lead to the first node on the way that holds something other than an object
+/// (a number, a text, an array) and that Put of a value other than null would replace by an object; 0
+/// when there is none.
+std::size_t ReplacedOnTheWay(const Value& root, const Path& path);
+
 }  // namespace engine::cloud::detail

@@ -204,4 +204,47 @@ TEST(JsonReader, ReadsBothKindsOfDocumentAsNlohmannWould) {
     EXPECT_EQ(ordered, Json::parse(R"({"a":1,"a":2})"));
 }
 
+// An ordered object with many members is read with an index of its keys: on either side of the size
+// where the index starts, nested in another big one, with repeated keys (the last value wins, in the place
+// of the first), and with members left out for their depth, it reads as nlohmann's own parser reads it.
+TEST(JsonReader, BigOrderedObjectsReadAsNlohmannWouldOnBothSidesOfTheIndex) {
+    auto object = [](int members, const std::string& inner) {
+        std::string text = "{";
+        for (int i = 0; i < members; ++i) {
+            // Every seventh key comes again later: k0 at 7, k1 at 14, ...
+            const int key = i % 7 == 6 ? i / 7 : 1000 + i;
+            text += (i == 0 ? "\"k" : ",\"k") + std::to_string(key) +
+                    "\":" + (i == members / 2 ? inner : std::to_string(i));
+        }
+        return text + "}";
+    };
+    for (const int members : {31, 32, 33, 200}) {
+        SCOPED_TRACE(members);
+        const std::string text = object(members, object(members, "[1,2]"));
+        Json ordered;
+        ASSERT_TRUE(JsonReader::Parse(text, ordered).ok());
+        EXPECT_EQ(ordered.dump(), Json::parse(text).dump());
+    }
+    JsonReader::Options options;
+    options.maxDepth = 4;
+    options.separateMembersOf = std::vector<std::string>{"entries"};
+    const std::string deep = "[[[[1]]]]";
+    std::string entries;
+    std::string kept;
+    for (int i = 0; i < 100; ++i) {
+        const bool tooDeep = i % 10 == 3;
+        entries +=
+            (i == 0 ? "\"e" : ",\"e") + std::to_string(i) + "\":" + (tooDeep ? deep : "[" + std::to_string(i) + "]");
+        if (!tooDeep) kept += (kept.empty() ? "\"e" : ",\"e") + std::to_string(i) + "\":[" + std::to_string(i) + "]";
+    }
+    // A key after the left-out ones that repeats a kept one.
+    entries += ",\"e0\":[7]";
+    kept.replace(0, std::string("\"e0\":[0]").size(), "\"e0\":[7]");
+    Json out;
+    const JsonReader::Result read = JsonReader::Parse("{\"entries\":{" + entries + "}}", out, options);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(out.dump(), "{\"entries\":{" + kept + "}}");
+    EXPECT_EQ(read.leftOut.size(), 10u);
+}
+
 }  // namespace
