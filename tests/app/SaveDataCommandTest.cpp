@@ -156,7 +156,7 @@ TEST_F(SaveDataTool, PlainEntriesExportAsStoredAndKeysWithoutAnEntryAreReportedW
     };
     const std::string file = (out / "export.txt").string();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.keys));
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
         std::vector<std::string> args = {"--data-dir", Data(), "--out", file};
         args.insert(args.end(), c.keys.begin(), c.keys.end());
         const Result result = Run(args);

@@ -155,7 +155,7 @@ TEST(Options, ARefusedValueIsEchoedOnOneLineAndACloudUrlsTextIsCheckedFirst) {
          "--cloud needs an http:// or https:// URL of a database, not 'couch.example.net/eee"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args.back().substr(0, 80)));
+        SCOPED_TRACE(::testing::PrintToString(c.args.back().substr(0, 80)));
         std::string error;
         EXPECT_FALSE(Parse(c.args, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;

@@ -50,7 +50,7 @@ TEST_F(UrlTest, AnythingButAnHttpOrHttpsAddressIsRefusedBeforeAnyProgramStarts) 
         "",
     };
     for (const std::string& url : refused) {
-        SCOPED_TRACE(testing::PrintToString(url));
+        SCOPED_TRACE(::testing::PrintToString(url));
         world.ClearLogs();
         EXPECT_FALSE(OpenURL(url));
         EXPECT_EQ(world.CountLogs(LogLevel::Error, "[Application] OpenURL refused"), 1) << world.LogText();

@@ -240,9 +240,9 @@ std::string ProblemsWithUnreadableFiles(const fs::path& data, const std::string&
     const std::string authLine =
         "[Kelvane] " + auth + "; it is left as it is, and the sign-in fails rather than make a new user";
     expect(run.errors == std::vector<std::string>{databaseLine, authLine},
-           "the error lines name both files and the reason: " + testing::PrintToString(run.errors));
+           "the error lines name both files and the reason: " + ::testing::PrintToString(run.errors));
     expect(run.UnreadFiles() == std::vector<std::string>{database, auth},
-           "both files are unread: " + testing::PrintToString(run.UnreadFiles()));
+           "both files are unread: " + ::testing::PrintToString(run.UnreadFiles()));
 
     engine::Task<cloud::User> signIn = cloud::Auth::DefaultInstance().SignInAnonymouslyAsync();
     signIn.Wait();
@@ -312,7 +312,7 @@ TEST(EmbeddedDatabase, BadKeysAndValuesAreRefusedAtOnceAndWriteNothing) {
     const std::string keys[] = {
         "", "a/b", "a.b", "a#b", "$a", "a[", "]", std::string("a\x01"), "\x7f", "\xff\xfe", std::string(769, 'k')};
     for (const std::string& key : keys) {
-        SCOPED_TRACE(testing::PrintToString(key));
+        SCOPED_TRACE(::testing::PrintToString(key));
         cloud::DatabaseReference bad = root.Child("users").Child(key);
         EXPECT_FALSE(bad.IsValid());
         EXPECT_FALSE(bad.Error().empty());
@@ -354,17 +354,17 @@ TEST(EmbeddedDatabase, TheLongestAllowedKeyAndUnusualGoodKeysAreWrittenAndReadBa
     {
         CloudRun run(data.path());
         for (const std::string& key : keys) {
-            SCOPED_TRACE(testing::PrintToString(key));
+            SCOPED_TRACE(::testing::PrintToString(key));
             cloud::DatabaseReference good = run.Root().Child("users").Child(key);
             ASSERT_TRUE(good.IsValid()) << good.Error();
             EXPECT_TRUE(testsupport::Succeeds(good.SetValueAsync(static_cast<int>(key.size()))));
         }
         run.Idle();
-        EXPECT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
+        EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
     }
     CloudRun again(data.path());
     for (const std::string& key : keys) {
-        SCOPED_TRACE(testing::PrintToString(key));
+        SCOPED_TRACE(::testing::PrintToString(key));
         const engine::Task<cloud::Value> read = again.Root().Child("users").Child(key).GetValueAsync();
         ASSERT_TRUE(testsupport::Succeeds(read));
         EXPECT_EQ(read.Result(), static_cast<int>(key.size()));
@@ -497,10 +497,10 @@ TEST(EmbeddedDatabase, AWriteUnderANodeOfTheWrongTypeNamesItKeepsTheDatabaseAsid
             ASSERT_TRUE(Succeeds(node.SetValueAsync(42)));
             const std::vector<fs::path> aside = Aside(data / "cloud", "database.json");
             if (std::string(c.line).empty()) {
-                EXPECT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
+                EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
                 EXPECT_TRUE(aside.empty());
             } else {
-                ASSERT_EQ(run.errors.size(), 1u) << testing::PrintToString(run.errors);
+                ASSERT_EQ(run.errors.size(), 1u) << ::testing::PrintToString(run.errors);
                 EXPECT_EQ(run.errors[0].rfind(c.line, 0), 0u) << run.errors[0];
                 EXPECT_NE(
                     run.errors[0].find("where an object belongs; the write to " + cloud::detail::PathText(c.path) +
@@ -534,12 +534,12 @@ TEST(EmbeddedDatabase, AWriteThatWouldGrowTheDatabasePastItsCapIsRefusedAndLogge
         const std::string path = "users/u1/r";
         {
             CloudRun run(data.path());
-            ASSERT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
+            ASSERT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
             engine::Task<void> write = run.Root().Child("users").Child("u1").Child("r").SetValueAsync("x");
             write.Wait();
             if (over == 0) {
                 ASSERT_TRUE(write.IsCompletedSuccessfully()) << write.Exception();
-                EXPECT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
+                EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
             } else {
                 ASSERT_TRUE(write.IsFaulted());
                 const std::string refusal = "[Kelvane] the write to " + path +
@@ -557,7 +557,7 @@ TEST(EmbeddedDatabase, AWriteThatWouldGrowTheDatabasePastItsCapIsRefusedAndLogge
         const std::string stored = testsupport::ReadFile(data / "cloud/database.json");
         EXPECT_EQ(stored.size(), over == 0 ? engine::JsonReader::kMaxBytes : tree.size());
         CloudRun again(data.path());
-        EXPECT_TRUE(again.errors.empty()) << testing::PrintToString(again.errors);
+        EXPECT_TRUE(again.errors.empty()) << ::testing::PrintToString(again.errors);
         engine::Task<cloud::Value> read = again.Root().Child("users").Child("u1").Child("r").GetValueAsync();
         ASSERT_TRUE(Succeeds(read));
         EXPECT_EQ(read.Result(), over == 0 ? cloud::Value("x") : cloud::Value());
@@ -589,7 +589,7 @@ TEST(EmbeddedDatabase, EveryWriteAcknowledgedBeforeAKillIsThereAtTheNextStart) {
 
     {
         CloudRun run(data.path());
-        EXPECT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
+        EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
         EXPECT_FALSE(fs::exists(data / "cloud/database.journal"));
         const cloud::Value clears = FileTree(data / "cloud/database.json")["users"]["u1"]["clears"];
         ASSERT_EQ(clears.size(), static_cast<std::size_t>(kRecords)) << clears.dump();
@@ -644,9 +644,9 @@ TEST(EmbeddedDatabase, AJournalCutShortOrNotForThisDatabaseLosesOnlyWhatItMustAn
 
         CloudRun run(data.path());
         if (std::string(c.line).empty()) {
-            EXPECT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
+            EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
         } else {
-            ASSERT_EQ(run.errors.size(), 1u) << testing::PrintToString(run.errors);
+            ASSERT_EQ(run.errors.size(), 1u) << ::testing::PrintToString(run.errors);
             EXPECT_NE(run.errors[0].find((data / "cloud/database.journal").string() + " "), std::string::npos);
             EXPECT_NE(run.errors[0].find(c.line), std::string::npos) << run.errors[0];
         }
@@ -685,7 +685,7 @@ TEST(EmbeddedDatabase, FoldingTheJournalIntoTheDatabaseKeepsEveryRecord) {
                 largestJournal = std::max<std::size_t>(largestJournal, fs::file_size(data / "cloud/database.journal"));
             }
         }
-        EXPECT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
+        EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
     }
     EXPECT_GE(folds, 2u);
     EXPECT_GT(largestJournal, 0u);
@@ -729,7 +729,7 @@ TEST(EmbeddedDatabase, AJournalWriteWithNoRoomFailsIsCountedAndLeavesNoPartOfIts
         EXPECT_EQ(journal.find("\"r1\""), std::string::npos) << journal;
     }
     CloudRun again(data.path());
-    EXPECT_TRUE(again.errors.empty()) << testing::PrintToString(again.errors);
+    EXPECT_TRUE(again.errors.empty()) << ::testing::PrintToString(again.errors);
     engine::Task<cloud::Value> read = again.Root().Child("users").Child("u1").Child("clears").GetValueAsync();
     ASSERT_TRUE(Succeeds(read));
     EXPECT_EQ(read.Result(), (cloud::Value{{"r0", 0}, {"r2", 2}}));
@@ -784,7 +784,7 @@ TEST(EmbeddedDatabase, ManyWritesIntoBigObjectsReadBackAsTheSameWritesMakeTheTre
                 }
             }
         }
-        EXPECT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
+        EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
     }
     EXPECT_EQ(testsupport::ReadFile(data / "cloud/database.json"), expected.dump());
 }

@@ -100,7 +100,7 @@ TEST_F(Sequences, ElapsedLoopRunsOneStepPerFrame) {
     s.StartSequence(s.CountWhileElapsedBelow(0.15f));
     world.Step(10);
     EXPECT_EQ(s.frames, (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(std::count(s.marks.begin(), s.marks.end(), "done@6"), 1) << testing::PrintToString(s.marks);
+    EXPECT_EQ(std::count(s.marks.begin(), s.marks.end(), "done@6"), 1) << ::testing::PrintToString(s.marks);
 }
 
 TEST_F(Sequences, WaitForSecondsResumesOnTheFrameThatReachesTheTime) {
@@ -124,7 +124,7 @@ TEST_F(Sequences, WaitForSecondsResumesOnTheFrameThatReachesTheTime) {
         s.StartSequence(s.WaitSeconds(c.seconds));
         local.Step(8);
         ASSERT_GE(s.marks.size(), 2u);
-        EXPECT_EQ(std::count(s.marks.begin(), s.marks.end(), c.resumesAt), 1) << testing::PrintToString(s.marks);
+        EXPECT_EQ(std::count(s.marks.begin(), s.marks.end(), c.resumesAt), 1) << ::testing::PrintToString(s.marks);
     }
 }
 

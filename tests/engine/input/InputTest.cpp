@@ -404,8 +404,8 @@ TEST_F(InputTest, AxesReadArrowsAndWasd) {
         {{KeyCode::W, KeyCode::A}, -1, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.held.size()) + " keys, horizontal " +
-                     testing::PrintToString(c.horizontal));
+        SCOPED_TRACE(::testing::PrintToString(c.held.size()) + " keys, horizontal " +
+                     ::testing::PrintToString(c.horizontal));
         World local;
         for (KeyCode key : c.held) Input::Current().PressKey(key);
         local.Step();
