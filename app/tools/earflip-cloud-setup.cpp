@@ -57,6 +57,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A URL the setup could never take is a slip of the command line too, found before the password is asked.
+    if (const std::string fault = engine::cloud::CouchSetup::UrlFault(args[0]); !fault.empty()) {
+        std::cerr << "earflip-cloud-setup: " << fault << "\n" << kUsage;
+        return 2;
+    }
     std::string password;
     if (!ReadPassword(password) || password.empty()) {
         std::cerr << "earflip-cloud-setup: no password (set EARFLIP_CLOUD_ADMIN_PASSWORD or give it on the "

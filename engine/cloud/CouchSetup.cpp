@@ -60,19 +60,26 @@ constexpr detail::CouchRefusal kUnauthorized{401, "unauthorized"};
 constexpr detail::CouchRefusal kForbidden{403, "forbidden"};
 constexpr detail::CouchRefusal kExists{412, "file_exists"};
 
+std::string WithoutTrailingSlashes(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
 }  // namespace
 
 const char* CouchSetup::ValidateFunction() { return kValidate; }
 
+std::string CouchSetup::UrlFault(const std::string& databaseUrl) {
+    const std::string url = WithoutTrailingSlashes(databaseUrl);
+    const std::string fault = detail::CouchBackend::UrlFault(url);
+    return fault.empty() ? std::string() : "the URL " + detail::CouchBackend::Shown(url) + " " + fault;
+}
+
 bool CouchSetup::Run(const std::string& databaseUrl, const std::string& admin, const std::string& password,
                      std::vector<std::string>& done, std::string& error) {
-    std::string url = databaseUrl;
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    const std::string fault = detail::CouchBackend::UrlFault(url);
-    if (!fault.empty()) {
-        error = "the URL " + detail::CouchBackend::Shown(url) + " " + fault;
-        return false;
-    }
+    error = UrlFault(databaseUrl);
+    if (!error.empty()) return false;
+    const std::string url = WithoutTrailingSlashes(databaseUrl);
     detail::HttpClient http;
     auto send = [&](std::string_view method, const std::string& target, const detail::CouchExpected& expected,
                     const std::string& body) {

@@ -21,6 +21,10 @@ public:
     static bool Run(const std::string& databaseUrl, const std::string& admin, const std::string& password,
                     std::vector<std::string>& done, std::string& error);
 
+    /// Empty when `databaseUrl` is one Run can take (as `--cloud` takes it: http:// or https://, a database
+    /// name, at most 2048 bytes, no control character); otherwise "the URL <as the log shows it> <why not>".
+    static std::string UrlFault(const std::string& databaseUrl);
+
     /// The JavaScript source of the `validate_doc_update` function that Run installs.
     static const char* ValidateFunction();
 };

@@ -163,8 +163,9 @@ TEST(CommandLine, EveryOptionThatTakesAValueRefusesAnEmptyOne) {
     }
     EXPECT_FALSE(fs::exists(file));
 
-    // earflip-cloud-setup takes no options but two arguments, which must not be empty either. With both
-    // given it goes on to the server, here a port where nothing listens: a failed step, not bad usage.
+    // earflip-cloud-setup takes no options but two arguments, which must not be empty either, and a URL
+    // the game could take (as --cloud checks it). With both given it goes on to the server, here a port
+    // where nothing listens: a failed step, not bad usage.
     const std::string url = "http://127.0.0.1:9/earflip";
     struct Arguments {
         std::vector<std::string> args;
@@ -173,6 +174,10 @@ TEST(CommandLine, EveryOptionThatTakesAValueRefusesAnEmptyOne) {
     };
     const Arguments setups[] = {{{"", "admin"}, 2, "URL needs a value"},
                                 {{url, ""}, 2, "ADMIN needs a value"},
+                                {{"couch.example.net/earflip", "admin"}, 2, "the URL couch.example.net/earflip "},
+                                {{"http://127.0.0.1:9/ear\nflip", "admin"}, 2, "the control character \\n"},
+                                {{url + std::string(2049 - url.size(), 'e'), "admin"}, 2, "more than the 2048"},
+                                {{url + std::string(2048 - url.size(), 'e'), "admin"}, 1, "cannot make the database"},
                                 {{url, "admin"}, 1, "cannot make the database"}};
     for (const Arguments& c : setups) {
         SCOPED_TRACE(std::string("earflip-cloud-setup '") + c.args[0] + "' '" + c.args[1] + "'");
