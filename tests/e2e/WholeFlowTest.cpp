@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Keepbox.h"
+#include "engine/render/Sprite.h"
 #include "engine/testing/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -70,6 +71,11 @@ protected:
         const GameObject* object = GameObject::Find(name);
         const auto* image = object ? object->GetComponent<engine::Image>() : nullptr;
         return object && object->activeInHierarchy() && (!image || image->enabled());
+    }
+    static std::string RabbitPicture() {
+        const GameObject* rabbit = GameObject::Find("RabbitHead");
+        const auto* image = rabbit ? rabbit->GetComponent<engine::Image>() : nullptr;
+        return image && image->sprite ? image->sprite->path() : "(no picture)";
     }
     /// What a player sees of a play that has just begun: the whole distance ahead, no score, the play
     /// running (no pause left over) on the difficulty chosen on the title.
@@ -155,6 +161,7 @@ TEST_F(WholeFlow, PausedRetriedLostRetriedAndWonThenTheRecordsShowTheWin) {
     world.Step();
     for (const char* button : {"NormalButton", "EasyButton", "RecordsButton", "CreditsButton"})
         EXPECT_TRUE(Shown(button)) << button;
+    EXPECT_EQ(RabbitPicture(), "art/rabbit_portrait") << "no crown before a win";
     EXPECT_FALSE(Shown("RecordsCard")) << "the records wait for their button";
     Click("EasyButton");
     ASSERT_TRUE(WaitForScene("OP", 2.0f)) << "the first choice leads into the opening";
@@ -219,8 +226,10 @@ TEST_F(WholeFlow, PausedRetriedLostRetriedAndWonThenTheRecordsShowTheWin) {
     Click("SkipButton");
     ASSERT_TRUE(WaitForScene("Title", 3.0f)) << "skipping the ending leads to the title";
 
-    // The records show the win just played, marked, at the top of the Easy table, and nothing else.
+    // The title's rabbit now wears the crown of the win; the records show that win, marked, at the top of
+    // the Easy table, and nothing else.
     world.Step();
+    EXPECT_EQ(RabbitPicture(), "art/rabbit_portrait_cleared");
     Click("RecordsButton");
     ASSERT_TRUE(Shown("RecordsCard"));
     const auto* panel = testsupport::FindEvenInactive("Records")->GetComponent<game::RecordsPanel>();
