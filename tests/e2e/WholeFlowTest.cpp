@@ -118,6 +118,8 @@ TEST_F(WholeFlow, FromTheStartUpThroughALossAndAWinBackToTheTitle) {
     EXPECT_TRUE(world.HasLog(LogLevel::Info, "[NextScene] Showing interstitial ad before transition"));
     EXPECT_EQ(Scene(), "Game") << "the ad is on screen first";
     ASSERT_TRUE(WaitForScene("Title", 8.0f)) << "the ad closes itself, then the title";
+    world.Step();
+    EXPECT_EQ(RabbitPicture(), "art/rabbit_portrait") << "a lost play crowns nobody";
 
     Click("EasyButton");
     ASSERT_TRUE(WaitForScene("Game", 2.0f)) << "the opening is not shown twice";
@@ -141,6 +143,7 @@ TEST_F(WholeFlow, FromTheStartUpThroughALossAndAWinBackToTheTitle) {
     world.Step();
     EXPECT_EQ(GameObject::Find("LastDistance")->GetComponent<engine::Text>()->text.back(), 'm')
         << "the title shows the last clear's distance";
+    EXPECT_EQ(RabbitPicture(), "art/rabbit_portrait_cleared") << "the win crowns the title's rabbit";
     // The records show the win just played, marked, at the top of the Easy table.
     const int won = game::AESHelper::GetEncryptedInt("lastScore", -1);
     Click("RecordsButton");
