@@ -54,10 +54,13 @@ const engine::Canvas* CanvasOf(const engine::Transform& element) {
 }
 
 // Where an object shows, in fractions of the camera's view: a UI element's rect or a sprite's bounds.
-std::optional<Rect> ViewportRect(const engine::Camera& camera, const engine::Transform& place) {
-    if (const auto* element = place.GetComponent<engine::RectTransform>()) {
+std::optional<Rect> ViewportRect(const engine::Camera& camera, engine::Transform& place) {
+    if (auto* element = place.GetComponent<engine::RectTransform>()) {
         const engine::Canvas* canvas = CanvasOf(place);
         if (!canvas) return std::nullopt;
+        // Brings the element up to its anchors first: before the scene's first layout it may still stand
+        // where it was loaded, off the place it is drawn at.
+        element->anchoredPosition();
         const Rect local = element->rect();
         std::optional<Rect> span;
         for (const Vec2 corner :
@@ -116,12 +119,12 @@ void RandomUsagiSpawner::Start() {
 
     std::vector<Rect> keptClear;
     for (const engine::Ref<engine::Transform>& place : keepClearOf) {
-        if (const engine::Transform* target = place.Get()) {
+        if (engine::Transform* target = place.Get()) {
             if (std::optional<Rect> rect = ViewportRect(*camera, *target)) keptClear.push_back(*rect);
         }
     }
     if (keepClearOfButtons) {
-        for (const engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
+        for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
             if (std::optional<Rect> rect = ViewportRect(*camera, button->transform())) keptClear.push_back(*rect);
         }
     }

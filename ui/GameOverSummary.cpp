@@ -2,9 +2,11 @@
 
 #include "engine/core/Culture.h"
 #include "engine/scene/Registry.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include "effects/WipeIn.h"
 #include "game/flow/DistanceManager.h"
 #include "game/flow/GameController.h"
 #include "game/score/HighScoreManager.h"
@@ -24,7 +26,9 @@ void GameOverSummary::Describe(engine::Fields<GameOverSummary>& fields) {
         .Setting("bestText", &GameOverSummary::bestText)
         .Setting("distanceManager", &GameOverSummary::distanceManager)
         .Setting("retryImage", &GameOverSummary::retryImage)
-        .Setting("shownWith", &GameOverSummary::shownWith);
+        .Setting("shownWith", &GameOverSummary::shownWith)
+        .Setting("screen", &GameOverSummary::screen)
+        .Setting("entrance", &GameOverSummary::entrance);
 }
 
 std::string GameOverSummary::CoveredText(float startingDistance, float remaining) {
@@ -59,6 +63,17 @@ void GameOverSummary::Update() {
         label->text = distance ? CoveredText(distance->startingDistance, distance->currentDistance) : NO_BEST;
     }
     if (engine::Text* label = bestText.Get()) label->text = BestText();
+}
+
+// After the frame's sequences, one of which fades the screen in: the card is put beyond the edge before
+// the frame is drawn, so it is never seen in its place first.
+void GameOverSummary::LateUpdate() {
+    if (entered_) return;
+    const GameController* controller = GameController::Instance().Get();
+    const engine::CanvasGroup* group = screen.Get();
+    if (!controller || controller->gameState() != GameState::GameOver || !group || group->alpha() <= 0.0f) return;
+    entered_ = true;
+    if (WipeIn* wipe = entrance.Get()) wipe->SlideInAgain();
 }
 
 }  // namespace game

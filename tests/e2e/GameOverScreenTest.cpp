@@ -5,6 +5,7 @@
 #include "engine/testing/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 #include "ads/MarquoManager.h"
@@ -168,6 +169,38 @@ TEST_F(GameOverScreen, ShowsThePlayAndRetryStartsItAfreshThroughTheAd) {
             LoseThePlay();
             Click("GameOverButton");
         }
+    }
+    EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
+}
+
+// On both stages the summary's card is beyond the right edge in the very frame the game-over screen
+// comes into view (never seen in its place first), slides in once, and stays in its place after.
+TEST_F(GameOverScreen, TheSummarySlidesInOnceAsTheScreenComesIntoView) {
+    for (const char* button : {"EasyButton", "LegsEasyButton"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(StepUntil([this] { return Scene() == "Title"; }, 20.0f)) << world.LogText();
+        Click(button);
+        ASSERT_TRUE(StepUntil([this] { return Scene().starts_with("Game"); }, 3.0f));
+        world.Step();
+        auto* distance = engine::FindObjectOfType<game::DistanceManager>();
+        ASSERT_TRUE(distance);
+        distance->currentDistance = 0.05f;
+        const auto* shown = GameObject::Find("GameOverCanvas")->GetComponent<engine::CanvasGroup>();
+        auto* card = GameObject::Find("Summary")->GetComponent<engine::RectTransform>();
+        // Where the card stands on the screen: centred across, at its own height.
+        const engine::Vec2 home{0.0f, card->anchoredPosition().y};
+        ASSERT_TRUE(
+            StepUntil([] { return game::GameController::Instance()->gameState() == GameState::GameOver; }, 5.0f));
+        ASSERT_EQ(shown->alpha(), 0.0f) << "the screen is still out of view";
+        ASSERT_TRUE(StepUntil([&] { return shown->alpha() > 0.0f; }, 10.0f));
+        EXPECT_GE(card->anchoredPosition().x, card->rect().width) << "beyond the right edge when first seen";
+        EXPECT_EQ(card->anchoredPosition().y, home.y);
+        ASSERT_TRUE(StepUntil([&] { return card->anchoredPosition().x == home.x; }, 1.0f)) << "slid into its place";
+        world.Step(30);
+        EXPECT_EQ(card->anchoredPosition(), home) << "no second slide";
+        EXPECT_EQ(TextOf("DistanceValue"), "100 m");
+        ASSERT_TRUE(StepUntil([&] { return shown->blocksRaycasts; }, 3.0f)) << "the buttons come on";
+        Click("GameOverButton");
     }
     EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
 }

@@ -74,12 +74,14 @@ void LoadTitle(World& world) {
     world.Step(1);
 }
 
-/// The title's hen, peahen and rabbit.
+/// The title's hen and peahen (sprites) and rabbit (a picture on the title's canvas, which changes after a
+/// win).
 std::vector<Box> Figures(const engine::Camera& camera) {
     std::vector<Box> figures;
     for (const char* name : {"Hen", "Peahen", "RabbitHead"}) {
         if (engine::GameObject* figure = engine::GameObject::Find(name)) {
-            figures.push_back(SpriteBox(camera, *figure->GetComponent<SpriteRenderer>()));
+            const auto* sprite = figure->GetComponent<SpriteRenderer>();
+            figures.push_back(sprite ? SpriteBox(camera, *sprite) : testsupport::BoxOf(*figure));
         }
     }
     return figures;
