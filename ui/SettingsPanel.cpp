@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 
 #include "effects/WipeIn.h"
+#include "ui/ComfortSettings.h"
 #include "ui/SoundSettings.h"
 
 #include <cmath>
@@ -34,10 +35,12 @@ void SettingsPanel::Describe(engine::Fields<SettingsPanel>& fields) {
         .Setting("musicValueText", &SettingsPanel::musicValueText)
         .Setting("effectsValueText", &SettingsPanel::effectsValueText)
         .Setting("muteMark", &SettingsPanel::muteMark)
+        .Setting("reduceMotionMark", &SettingsPanel::reduceMotionMark)
         .Setting("entrance", &SettingsPanel::entrance)
         .Call("Open", &SettingsPanel::Open)
         .Call("Close", &SettingsPanel::Close)
-        .Call("ToggleMute", &SettingsPanel::ToggleMute);
+        .Call("ToggleMute", &SettingsPanel::ToggleMute)
+        .Call("ToggleReduceMotion", &SettingsPanel::ToggleReduceMotion);
 }
 
 void SettingsPanel::Awake() {
@@ -64,6 +67,16 @@ void SettingsPanel::Close() { gameObject().SetActive(false); }
 
 void SettingsPanel::ToggleMute() { engine::MuteToggle::SetMuted(!engine::Mixer::Current().muted()); }
 
+void SettingsPanel::ToggleReduceMotion() { ComfortSettings::SetReduceMotion(!ComfortSettings::ReduceMotion()); }
+
+namespace {
+
+void ShowMark(const engine::Ref<engine::GameObject>& mark, bool shown) {
+    if (engine::GameObject* object = mark.Get(); object && object->activeSelf() != shown) object->SetActive(shown);
+}
+
+}  // namespace
+
 void SettingsPanel::Show() {
     const int music = SoundSettings::MusicVolume();
     const int effects = SoundSettings::EffectsVolume();
@@ -82,10 +95,8 @@ void SettingsPanel::Show() {
         if (engine::Text* text = effectsValueText.Get()) text->text = PercentText(effects);
     }
     showing_ = false;
-    if (engine::GameObject* mark = muteMark.Get()) {
-        const bool muted = engine::Mixer::Current().muted();
-        if (mark->activeSelf() != muted) mark->SetActive(muted);
-    }
+    ShowMark(muteMark, engine::Mixer::Current().muted());
+    if (reduceMotionMark) ShowMark(reduceMotionMark, ComfortSettings::ReduceMotion());
 }
 
 void SettingsPanel::SliderMoved() {

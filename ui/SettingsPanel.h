@@ -18,7 +18,8 @@ class WipeIn;
 /// notch per 10 %, each with its "70%" beside it) and the mute toggle, whose mark shows while the sound
 /// is off. The sliders write through `SoundSettings` at once; the toggle does what M does
 /// (`engine::MuteToggle::SetMuted`), and its mark follows the mixer, so a press of M shows here too.
-/// Whatever moves the stored volumes while the panel is open (another store) moves the sliders.
+/// Whatever moves the stored volumes while the panel is open (another store) moves the sliders. The
+/// comfort switches (`ComfortSettings`) are toggles of the same kind, each with its mark.
 ///
 /// On the pause card the panel is always on show with the card. On the title it is an overlay: `Open`
 /// brings it in front of everything else on its canvas and shows it, `Close` (its × button, Escape)
@@ -31,6 +32,8 @@ public:
     engine::Ref<engine::Text> effectsValueText;
     /// Shown while the sound is muted.
     engine::Ref<engine::GameObject> muteMark;
+    /// Shown while motion is reduced (`ComfortSettings`); optional.
+    engine::Ref<engine::GameObject> reduceMotionMark;
     /// Slides the card in each time the title's panel opens; optional.
     engine::Ref<WipeIn> entrance;
 
@@ -38,6 +41,8 @@ public:
     void Close();
     /// The toggle's click: mutes or unmutes all sound.
     void ToggleMute();
+    /// Switches reduced motion on or off, in the store.
+    void ToggleReduceMotion();
 
     void Awake() override;
     void OnEnable() override;

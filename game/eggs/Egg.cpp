@@ -17,6 +17,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/tween/Tween.h"
 
+#include "effects/SteadyView.h"
 #include "game/flow/DifficulityParamDataCenter.h"
 #include "game/flow/GameController.h"
 #include "game/player/Flipper.h"
@@ -253,6 +254,7 @@ void Egg::OnTriggerEnter2D(engine::Collider2D& other) {
 void Egg::BreakOnEnemy() {
     if (engine::Camera* camera = mainCamera.Get()) {
         engine::Tween::ShakePosition(camera->transform(), 0.3f, 0.3f, 5, 90.0f, true);
+        SteadyView::HoldDuring(camera->gameObject(), 0.3f);
     }
 
     // The egg stays in the field, unseen and without contacts, until the off-field check removes it.

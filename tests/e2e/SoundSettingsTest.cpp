@@ -12,6 +12,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include "game/flow/GameController.h"
+#include "ui/ComfortSettings.h"
 #include "ui/PauseMenu.h"
 #include "ui/SoundSettings.h"
 
@@ -139,7 +140,7 @@ protected:
         ASSERT_TRUE(panel) << "the settings panel is open";
     }
     std::string Shown(const char* name) { return GameObject::Find(name)->GetComponent<engine::Text>()->text; }
-    bool MarkShown() { return testsupport::FindEvenInactive("Mark")->activeInHierarchy(); }
+    bool MarkShown() { return testsupport::FindEvenInactive("MuteMark")->activeInHierarchy(); }
 
     GameObject* panel = nullptr;
 };
@@ -202,6 +203,31 @@ TEST_F(SettingsOnTheTitle, TheMuteToggleAndTheMKeyAgreeBothWays) {
     EXPECT_EQ(store.GetInt(engine::MuteToggle::kMutedKey, -1), 0);
     EXPECT_EQ(world.CountLogs(LogLevel::Info, "[Audio] sound muted (M turns it back on)"), 2);
     EXPECT_EQ(world.CountLogs(LogLevel::Info, "[Audio] sound on"), 2);
+}
+
+// The reduce-motion toggle switches the stored entry on and off, its mark following; a stored entry that
+// is neither 0 nor 1 is named once, counts as off and is stored as 0.
+TEST_F(SettingsOnTheTitle, TheReduceMotionToggleIsStoredAndItsMarkFollows) {
+    const auto marked = [] { return testsupport::FindEvenInactive("ReduceMotionMark")->activeInHierarchy(); };
+    EXPECT_FALSE(marked());
+    ASSERT_TRUE(ClickControl(world, "ReduceMotionToggle"));
+    EXPECT_EQ(store.GetInt(game::ComfortSettings::kReduceMotionKey, -1), 1);
+    EXPECT_TRUE(game::ComfortSettings::ReduceMotion());
+    EXPECT_TRUE(marked());
+    ASSERT_TRUE(ClickControl(world, "ReduceMotionToggle"));
+    EXPECT_EQ(store.GetInt(game::ComfortSettings::kReduceMotionKey, -1), 0);
+    EXPECT_FALSE(marked());
+
+    store.SetInt(game::ComfortSettings::kReduceMotionKey, 2);
+    world.Step(3);
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(store.GetInt(game::ComfortSettings::kReduceMotionKey, -1), 0);
+    EXPECT_EQ(world.CountLogs(LogLevel::Warning,
+                              "[ComfortSettings] the entry \"reduceMotion\" holds 2, not 0 (off) or 1 "
+                              "(on); it counts as 0 and is stored as such"),
+              1)
+        << world.LogText();
+    EXPECT_FALSE(Mixer::Current().muted()) << "the sound is left alone";
 }
 
 // The pause card carries the same sliders: they show the stored volumes as it opens, and a change made
