@@ -36,11 +36,13 @@ void SettingsPanel::Describe(engine::Fields<SettingsPanel>& fields) {
         .Setting("effectsValueText", &SettingsPanel::effectsValueText)
         .Setting("muteMark", &SettingsPanel::muteMark)
         .Setting("reduceMotionMark", &SettingsPanel::reduceMotionMark)
+        .Setting("frameRateMark", &SettingsPanel::frameRateMark)
         .Setting("entrance", &SettingsPanel::entrance)
         .Call("Open", &SettingsPanel::Open)
         .Call("Close", &SettingsPanel::Close)
         .Call("ToggleMute", &SettingsPanel::ToggleMute)
-        .Call("ToggleReduceMotion", &SettingsPanel::ToggleReduceMotion);
+        .Call("ToggleReduceMotion", &SettingsPanel::ToggleReduceMotion)
+        .Call("ToggleFrameRate", &SettingsPanel::ToggleFrameRate);
 }
 
 void SettingsPanel::Awake() {
@@ -68,6 +70,8 @@ void SettingsPanel::Close() { gameObject().SetActive(false); }
 void SettingsPanel::ToggleMute() { engine::MuteToggle::SetMuted(!engine::Mixer::Current().muted()); }
 
 void SettingsPanel::ToggleReduceMotion() { ComfortSettings::SetReduceMotion(!ComfortSettings::ReduceMotion()); }
+
+void SettingsPanel::ToggleFrameRate() { ComfortSettings::SetShowFrameRate(!ComfortSettings::ShowFrameRate()); }
 
 namespace {
 
@@ -97,6 +101,7 @@ void SettingsPanel::Show() {
     showing_ = false;
     ShowMark(muteMark, engine::Mixer::Current().muted());
     if (reduceMotionMark) ShowMark(reduceMotionMark, ComfortSettings::ReduceMotion());
+    if (frameRateMark) ShowMark(frameRateMark, ComfortSettings::ShowFrameRate());
 }
 
 void SettingsPanel::SliderMoved() {

@@ -13,6 +13,7 @@
 
 #include "game/flow/GameController.h"
 #include "ui/ComfortSettings.h"
+#include "ui/FrameRateSwitch.h"
 #include "ui/PauseMenu.h"
 #include "ui/SoundSettings.h"
 
@@ -228,6 +229,24 @@ TEST_F(SettingsOnTheTitle, TheReduceMotionToggleIsStoredAndItsMarkFollows) {
               1)
         << world.LogText();
     EXPECT_FALSE(Mixer::Current().muted()) << "the sound is left alone";
+}
+
+// The title's frame-rate toggle shows the readout of the start-up scene (a measured rate, "59.5"-like)
+// and hides it again, the store following.
+TEST_F(SettingsOnTheTitle, TheFrameRateToggleShowsAndHidesTheReadout) {
+    const auto* frameRate = engine::FindObjectOfType<game::FrameRateSwitch>();
+    ASSERT_TRUE(frameRate && frameRate->readout) << "the start-up scene's switch lives on";
+    GameObject* readout = frameRate->readout.Get();
+    EXPECT_FALSE(readout->activeInHierarchy());
+    ASSERT_TRUE(ClickControl(world, "FrameRateToggle"));
+    EXPECT_EQ(store.GetInt(game::ComfortSettings::kShowFrameRateKey, -1), 1);
+    EXPECT_TRUE(readout->activeInHierarchy());
+    EXPECT_TRUE(testsupport::FindEvenInactive("FrameRateMark")->activeInHierarchy());
+    world.Step();
+    EXPECT_EQ(readout->GetComponent<engine::Text>()->text, "60.0") << "one 60th of a second a frame";
+    ASSERT_TRUE(ClickControl(world, "FrameRateToggle"));
+    EXPECT_EQ(store.GetInt(game::ComfortSettings::kShowFrameRateKey, -1), 0);
+    EXPECT_FALSE(readout->activeInHierarchy());
 }
 
 // The pause card carries the same sliders: they show the stored volumes as it opens, and a change made
