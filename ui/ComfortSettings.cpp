@@ -16,6 +16,11 @@ StoredIntWatch& ReduceMotionWatch() {
     return watch;
 }
 
+StoredIntWatch& EggOutlineWatch() {
+    static StoredIntWatch watch(kEggOutlineKey, 0, "ComfortSettings", Switch());
+    return watch;
+}
+
 StoredIntWatch& ShowFrameRateWatch() {
     static StoredIntWatch watch(kShowFrameRateKey, 0, "ComfortSettings", Switch());
     return watch;
@@ -25,6 +30,8 @@ StoredIntWatch& ShowFrameRateWatch() {
 
 bool ReduceMotion() { return ReduceMotionWatch().Get() == 1; }
 void SetReduceMotion(bool on) { engine::Keepbox::Current().SetInt(kReduceMotionKey, on ? 1 : 0); }
+bool EggOutline() { return EggOutlineWatch().Get() == 1; }
+void SetEggOutline(bool on) { engine::Keepbox::Current().SetInt(kEggOutlineKey, on ? 1 : 0); }
 bool ShowFrameRate() { return ShowFrameRateWatch().Get() == 1; }
 void SetShowFrameRate(bool on) { engine::Keepbox::Current().SetInt(kShowFrameRateKey, on ? 1 : 0); }
 

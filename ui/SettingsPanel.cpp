@@ -36,12 +36,14 @@ void SettingsPanel::Describe(engine::Fields<SettingsPanel>& fields) {
         .Setting("effectsValueText", &SettingsPanel::effectsValueText)
         .Setting("muteMark", &SettingsPanel::muteMark)
         .Setting("reduceMotionMark", &SettingsPanel::reduceMotionMark)
+        .Setting("eggOutlineMark", &SettingsPanel::eggOutlineMark)
         .Setting("frameRateMark", &SettingsPanel::frameRateMark)
         .Setting("entrance", &SettingsPanel::entrance)
         .Call("Open", &SettingsPanel::Open)
         .Call("Close", &SettingsPanel::Close)
         .Call("ToggleMute", &SettingsPanel::ToggleMute)
         .Call("ToggleReduceMotion", &SettingsPanel::ToggleReduceMotion)
+        .Call("ToggleEggOutline", &SettingsPanel::ToggleEggOutline)
         .Call("ToggleFrameRate", &SettingsPanel::ToggleFrameRate);
 }
 
@@ -70,6 +72,8 @@ void SettingsPanel::Close() { gameObject().SetActive(false); }
 void SettingsPanel::ToggleMute() { engine::MuteToggle::SetMuted(!engine::Mixer::Current().muted()); }
 
 void SettingsPanel::ToggleReduceMotion() { ComfortSettings::SetReduceMotion(!ComfortSettings::ReduceMotion()); }
+
+void SettingsPanel::ToggleEggOutline() { ComfortSettings::SetEggOutline(!ComfortSettings::EggOutline()); }
 
 void SettingsPanel::ToggleFrameRate() { ComfortSettings::SetShowFrameRate(!ComfortSettings::ShowFrameRate()); }
 
@@ -101,6 +105,7 @@ void SettingsPanel::Show() {
     showing_ = false;
     ShowMark(muteMark, engine::Mixer::Current().muted());
     if (reduceMotionMark) ShowMark(reduceMotionMark, ComfortSettings::ReduceMotion());
+    if (eggOutlineMark) ShowMark(eggOutlineMark, ComfortSettings::EggOutline());
     if (frameRateMark) ShowMark(frameRateMark, ComfortSettings::ShowFrameRate());
 }
 

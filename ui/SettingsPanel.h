@@ -34,6 +34,8 @@ public:
     engine::Ref<engine::GameObject> muteMark;
     /// Shown while motion is reduced (`ComfortSettings`); optional.
     engine::Ref<engine::GameObject> reduceMotionMark;
+    /// Shown while marked eggs get their outline; optional.
+    engine::Ref<engine::GameObject> eggOutlineMark;
     /// Shown while the frame rate is on show; optional (the title's panel has it).
     engine::Ref<engine::GameObject> frameRateMark;
     /// Slides the card in each time the title's panel opens; optional.
@@ -45,6 +47,8 @@ public:
     void ToggleMute();
     /// Switches reduced motion on or off, in the store.
     void ToggleReduceMotion();
+    /// Switches the marked eggs' outline on or off, in the store.
+    void ToggleEggOutline();
     /// Switches the frame-rate readout on or off, in the store.
     void ToggleFrameRate();
 

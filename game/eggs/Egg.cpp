@@ -23,6 +23,7 @@
 #include "game/player/Flipper.h"
 #include "game/player/PlayerHealth.h"
 #include "game/score/ScoreManager.h"
+#include "ui/ComfortSettings.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -67,6 +68,7 @@ void Egg::Describe(engine::Fields<Egg>& fields) {
         .Setting("inactiveFlipperBounceRate", &Egg::inactiveFlipperBounceRate)
         .Setting("spriteRenderer", &Egg::spriteRenderer)
         .Setting("circleColliders", &Egg::circleColliders)
+        .Setting("markOutline", &Egg::markOutline)
         .Setting("isCollisionFlliper", &Egg::isCollisionFlliper)
         .Setting("collisionFliperTimer", &Egg::collisionFliperTimer);
 }
@@ -153,11 +155,18 @@ void Egg::Mark() {
     isCollisionFlliper = true;
     collisionFliperTimer = kMarkSeconds;
     SetTint(kMarkedColor);
+    ShowOutline(ComfortSettings::EggOutline());
 }
 
 void Egg::Unmark() {
     isCollisionFlliper = false;
     SetTint(engine::Color::White());
+    ShowOutline(false);
+}
+
+void Egg::ShowOutline(bool shown) {
+    if (engine::GameObject* outline = markOutline.Get(); outline && outline->activeSelf() != shown)
+        outline->SetActive(shown);
 }
 
 void Egg::SetTint(engine::Color color) {
@@ -259,6 +268,7 @@ void Egg::BreakOnEnemy() {
 
     // The egg stays in the field, unseen and without contacts, until the off-field check removes it.
     if (engine::SpriteRenderer* sprite = spriteRenderer.Get()) sprite->SetEnabled(false);
+    ShowOutline(false);
     for (const engine::Ref<engine::CircleCollider2D>& collider : circleColliders) {
         if (engine::CircleCollider2D* live = collider.Get()) live->SetEnabled(false);
     }
