@@ -13,7 +13,6 @@
 #include "game/player/Flipper.h"
 #include "game/score/ScoreManager.h"
 #include "ui/ComfortSettings.h"
-#include "ui/ComfortSettings.h"
 
 #include <gtest/gtest.h>
 
