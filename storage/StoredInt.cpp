@@ -48,6 +48,30 @@ std::int32_t StoredIntOr(std::string_view key, std::int32_t fallback, std::strin
 StoredIntWatch::StoredIntWatch(std::string key, std::int32_t fallback, std::string owner)
     : key_(std::move(key)), fallback_(fallback), owner_(std::move(owner)), value_(fallback) {}
 
+StoredIntWatch::StoredIntWatch(std::string key, std::int32_t fallback, std::string owner, PlainRule rule)
+    : key_(std::move(key)),
+      fallback_(fallback),
+      owner_(std::move(owner)),
+      plain_(true),
+      rule_(std::move(rule)),
+      value_(fallback) {}
+
+std::int32_t StoredIntWatch::ReadPlain(std::string& fault) const {
+    const engine::Keepbox& store = engine::Keepbox::Current();
+    const std::optional<engine::Keepbox::EntryType> type = store.TypeOf(key_);
+    if (!type) return fallback_;
+    if (*type != engine::Keepbox::EntryType::Int) {
+        fault = "the entry \"" + key_ + "\" holds no int";
+        return fallback_;
+    }
+    const std::int32_t number = store.GetInt(key_, fallback_);
+    if (rule_.accepts && !rule_.accepts(number)) {
+        fault = "the entry \"" + key_ + "\" holds " + engine::ToText(number) + ", not " + rule_.described;
+        return fallback_;
+    }
+    return number;
+}
+
 std::int32_t StoredIntWatch::Get() {
     if (!read_ || engine::Keepbox::Current().Revision() != revision_ || KeysMoved()) Read();
     return value_;
@@ -63,6 +87,17 @@ bool StoredIntWatch::KeysMoved() const {
 void StoredIntWatch::Read() {
     engine::Keepbox& store = engine::Keepbox::Current();
     read_ = true;
+    if (plain_) {
+        std::string fault;
+        value_ = ReadPlain(fault);
+        if (!fault.empty()) {
+            store.SetInt(key_, fallback_);
+            engine::Log::Warning("[" + owner_ + "] " + fault + "; it counts as " + engine::ToText(fallback_) +
+                                 " and is stored as such");
+        }
+        revision_ = store.Revision();
+        return;
+    }
     dependsOnKeys_ = store.HasKey(key_);
     if (dependsOnKeys_) {
         const EncryptionKeyManager* manager = EncryptionKeyManager::Instance().Get();

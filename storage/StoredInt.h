@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,9 +37,23 @@ std::int32_t StoredIntOr(std::string_view key, std::int32_t fallback, std::strin
 /// <fallback> and is stored as such", and replaced in the store by `fallback`, which the next save
 /// writes. No key manager while the entry is there: one error line with the key manager's message,
 /// the fallback until one is there.
+///
+/// A plain watch reads an unencrypted int entry of the store instead (a player setting kept beside
+/// "muted"), and needs no key manager: an entry of another type, or a number `accepts` refuses (a volume
+/// out of its range), is reported and replaced as above.
 class StoredIntWatch {
 public:
+    /// A plain int entry's rule: true for a number the setting can take.
+    using Accepts = std::function<bool(std::int32_t)>;
+    /// Says what `Accepts` lets through, for the warning ("a multiple of 10 from 0 to 100").
+    struct PlainRule {
+        Accepts accepts;
+        std::string described;
+    };
+
     StoredIntWatch(std::string key, std::int32_t fallback, std::string owner);
+    /// A plain watch (see above).
+    StoredIntWatch(std::string key, std::int32_t fallback, std::string owner, PlainRule rule);
 
     /// The stored value, read again only after a change (see above).
     std::int32_t Get();
@@ -53,10 +68,14 @@ private:
 
     bool KeysMoved() const;
     void Read();
+    /// The plain entry's number, or the fallback with `fault` set.
+    std::int32_t ReadPlain(std::string& fault) const;
 
     std::string key_;
     std::int32_t fallback_;
     std::string owner_;
+    bool plain_ = false;
+    PlainRule rule_;
     bool read_ = false;
     std::uint64_t revision_ = 0;
     /// Set when the entry was there at the last read, so that its reading depended on the keys.

@@ -21,6 +21,7 @@
 #include "ui/HowToPlayPager.h"
 #include "ui/PauseMenu.h"
 #include "ui/RecordsPanel.h"
+#include "ui/SettingsPanel.h"
 #include "ui/detail/LanguageTexts.h"
 
 #include <algorithm>
@@ -174,6 +175,8 @@ bool QuitGameManager::CloseTopmostOverlay() {
         open.push_back({panel, [panel] { panel->Close(); }, "[QuitGameManager] Escape closed the records panel."});
     for (CreditsPage* page : engine::FindObjectsOfType<CreditsPage>())
         open.push_back({page, [page] { page->Close(); }, "[QuitGameManager] Escape closed the credits page."});
+    for (SettingsPanel* panel : engine::FindObjectsOfType<SettingsPanel>())
+        open.push_back({panel, [panel] { panel->Close(); }, "[QuitGameManager] Escape closed the settings panel."});
     if (open.empty()) return false;
     const auto top = std::max_element(open.begin(), open.end(), [](const Open& a, const Open& b) {
         return a.overlay->transform().GetSiblingIndex() < b.overlay->transform().GetSiblingIndex();

@@ -27,8 +27,8 @@ namespace game {
 ///
 /// Layers: the dialog comes to the front of its canvas each time it is shown, so its dimming covers the
 /// quit button and everything else there; an overlay (the how-to-play pager, the records panel, the
-/// credits page) does the same as it opens. Escape closes the topmost overlay first: with one open it
-/// closes the one opened last and opens nothing; with the dialog open it shows the dialog again (Escape never closes
+/// credits page, the settings panel) does the same as it opens. Escape closes the topmost overlay first: with one open
+/// it closes the one opened last and opens nothing; with the dialog open it shows the dialog again (Escape never closes
 /// the dialog); otherwise it opens the dialog. In a play whose pause would open or is open
 /// (`PauseMenu::TakesEscape`), Escape is the pause's and the dialog is left alone. Without a canvas nothing
 /// is built and Escape only logs a warning.

@@ -16,9 +16,12 @@ MuteToggle::MuteToggle() {
 }
 
 void MuteToggle::BeginFrame(float /*unscaledDeltaTime*/) {
-    if (!Input::GetKeyDown(KeyCode::M)) return;
+    if (Input::GetKeyDown(KeyCode::M)) SetMuted(!Mixer::Current().muted());
+}
+
+void MuteToggle::SetMuted(bool muted) {
     Mixer& mixer = Mixer::Current();
-    const bool muted = !mixer.muted();
+    if (mixer.muted() == muted) return;
     mixer.SetMuted(muted);
     Keepbox::Current().SetInt(kMutedKey, muted ? 1 : 0);
     Log::Info(muted ? "[Audio] sound muted (M turns it back on)" : "[Audio] sound on");

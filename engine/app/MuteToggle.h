@@ -18,6 +18,11 @@ public:
 
     /// After the input system and the window's pump, so this frame's M press is seen.
     int order() const override { return -180; }
+
+    /// What M does, for a settings panel's toggle too, so the key and the toggle share one state (the
+    /// mixer's `muted()`) and one stored key: mutes or unmutes, stores the choice, logs the line and
+    /// shows the note. Nothing at all when the sound already is so.
+    static void SetMuted(bool muted);
     void BeginFrame(float unscaledDeltaTime) override;
 };
 

@@ -100,6 +100,8 @@ void AudioSource::Play() {
     mixer.SetOwnerPaused(OwnerId(), false);
     Mixer::VoiceSettings settings = Settings(volume_, pitch_, OwnerId(), 1.0f);
     settings.loop = loop_;
+    // A looping main clip is the scene's music; everything else a source plays is a sound effect.
+    settings.bus = loop_ ? Mixer::Bus::Music : Mixer::Bus::Effects;
     settings.startSeconds = startTime_;
     voice_ = mixer.Play(clip_, settings);
     startTime_ = 0.0f;

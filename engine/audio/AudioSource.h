@@ -19,6 +19,9 @@ class Mixer;
 /// Scene settings: "clip" ({"clip": "audio/bgm1"}), "loop", "playOnAwake", "volume" (0..1),
 /// "pitch" (0..3). Scene calls: "Play", "Stop", "Pause", "UnPause".
 ///
+/// Volumes: a main clip started looping is music and follows the mixer's music bus; a main clip started
+/// once, and every one-shot, is a sound effect and follows the effects bus (`Mixer::SetBusVolume`).
+///
 /// Lifecycle: with `playOnAwake`, the main clip starts whenever the source becomes active and enabled;
 /// disabling or destroying the source stops all its sounds.
 class AudioSource : public Component {

@@ -123,6 +123,7 @@ Mixer::VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceSet
     voice.volume = ClampVolume(settings.volume);
     voice.volumeScale = ClampScale(settings.volumeScale);
     voice.owner = settings.owner;
+    voice.bus = settings.bus;
     voice.clip = clip.get();
     clips_[free] = std::move(clip);
     return (static_cast<VoiceId>(voice.generation) << 32) | static_cast<VoiceId>(free);
@@ -211,6 +212,12 @@ void Mixer::SetMasterVolume(float volume) {
     masterVolume_ = volume;
 }
 
+void Mixer::SetBusVolume(Bus bus, float volume) {
+    volume = ClampVolume(volume);
+    Lock lock(*this);
+    busVolumes_[static_cast<std::size_t>(bus)] = volume;
+}
+
 void Mixer::SetMuted(bool muted) {
     Lock lock(*this);
     muted_ = muted;
@@ -263,7 +270,7 @@ void Mixer::Mix(float* out, int frames) {
         const float* samples = clip.data();
         const std::int64_t clipFrames = clip.frames();
         const int channels = clip.channels();
-        const float gain = voice.volume * voice.volumeScale * master;
+        const float gain = voice.volume * voice.volumeScale * master * busVolumes_[static_cast<std::size_t>(voice.bus)];
         const double step = voice.pitch;
         double position = voice.position;
         for (int frame = 0; frame < frames; ++frame) {

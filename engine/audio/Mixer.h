@@ -40,6 +40,10 @@ public:
     /// "not playing" and changes do nothing.
     using VoiceId = std::uint64_t;
 
+    /// Which of the player's two volumes a sound follows: the music's or the sound effects'.
+    enum class Bus { Effects, Music };
+    static constexpr int kBusCount = 2;
+
     struct VoiceSettings {
         /// 0 .. 1, the owner's volume.
         float volume = 1.0f;
@@ -52,6 +56,7 @@ public:
         double startSeconds = 0.0;
         /// The owner's id, for the owner operations below; 0 for none.
         std::uint64_t owner = 0;
+        Bus bus = Bus::Effects;
     };
 
     Mixer();
@@ -99,6 +104,11 @@ public:
     float masterVolume() const { return masterVolume_; }
     void SetMasterVolume(float volume);
 
+    /// A factor, 0 .. 1 (clamped), on every sound of one bus, those playing included, from the next
+    /// mixed sample on: the player's music and effects volumes. Both start at 1.
+    float busVolume(Bus bus) const { return busVolumes_[static_cast<std::size_t>(bus)]; }
+    void SetBusVolume(Bus bus, float volume);
+
     /// Silences everything while the voices go on playing unheard, so a sound muted halfway is that much
     /// further on when it is heard again. Independent of `masterVolume()`.
     bool muted() const { return muted_; }
@@ -141,6 +151,7 @@ private:
         float volume = 1.0f;
         float volumeScale = 1.0f;
         std::uint64_t owner = 0;
+        Bus bus = Bus::Effects;
     };
 
     class Lock;
@@ -156,6 +167,8 @@ private:
     /// The owning references of the clips the voices play; main thread only.
     std::array<std::shared_ptr<const AudioClip>, kMaxVoices> clips_;
     float masterVolume_ = 1.0f;
+    /// Written under the device lock; the audio thread reads them in `Mix`.
+    std::array<float, kBusCount> busVolumes_{1.0f, 1.0f};
     /// Written under the device lock; the audio thread reads them in `Mix`.
     bool muted_ = false;
     bool paused_ = false;

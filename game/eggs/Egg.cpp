@@ -17,11 +17,13 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/tween/Tween.h"
 
+#include "effects/SteadyView.h"
 #include "game/flow/DifficulityParamDataCenter.h"
 #include "game/flow/GameController.h"
 #include "game/player/Flipper.h"
 #include "game/player/PlayerHealth.h"
 #include "game/score/ScoreManager.h"
+#include "ui/ComfortSettings.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -66,6 +68,7 @@ void Egg::Describe(engine::Fields<Egg>& fields) {
         .Setting("inactiveFlipperBounceRate", &Egg::inactiveFlipperBounceRate)
         .Setting("spriteRenderer", &Egg::spriteRenderer)
         .Setting("circleColliders", &Egg::circleColliders)
+        .Setting("markOutline", &Egg::markOutline)
         .Setting("isCollisionFlliper", &Egg::isCollisionFlliper)
         .Setting("collisionFliperTimer", &Egg::collisionFliperTimer);
 }
@@ -152,11 +155,18 @@ void Egg::Mark() {
     isCollisionFlliper = true;
     collisionFliperTimer = kMarkSeconds;
     SetTint(kMarkedColor);
+    ShowOutline(ComfortSettings::EggOutline());
 }
 
 void Egg::Unmark() {
     isCollisionFlliper = false;
     SetTint(engine::Color::White());
+    ShowOutline(false);
+}
+
+void Egg::ShowOutline(bool shown) {
+    if (engine::GameObject* outline = markOutline.Get(); outline && outline->activeSelf() != shown)
+        outline->SetActive(shown);
 }
 
 void Egg::SetTint(engine::Color color) {
@@ -253,10 +263,12 @@ void Egg::OnTriggerEnter2D(engine::Collider2D& other) {
 void Egg::BreakOnEnemy() {
     if (engine::Camera* camera = mainCamera.Get()) {
         engine::Tween::ShakePosition(camera->transform(), 0.3f, 0.3f, 5, 90.0f, true);
+        SteadyView::HoldDuring(camera->gameObject(), 0.3f);
     }
 
     // The egg stays in the field, unseen and without contacts, until the off-field check removes it.
     if (engine::SpriteRenderer* sprite = spriteRenderer.Get()) sprite->SetEnabled(false);
+    ShowOutline(false);
     for (const engine::Ref<engine::CircleCollider2D>& collider : circleColliders) {
         if (engine::CircleCollider2D* live = collider.Get()) live->SetEnabled(false);
     }

@@ -80,6 +80,9 @@ public:
     /// Seconds left of the mark.
     float collisionFliperTimer = 0.0f;
 
+    /// A dark outline drawn behind the egg, on show while it is marked and the player's "marked-egg outline"
+    /// switch is on (`ComfortSettings`), so the mark does not rest on its colour alone. Optional.
+    engine::Ref<engine::GameObject> markOutline;
     /// The mark, read by the boss's damage receiver.
     bool IsColisionFlliper() const { return isCollisionFlliper; }
 
@@ -95,6 +98,7 @@ public:
 private:
     void Mark();
     void Unmark();
+    void ShowOutline(bool shown);
     void SetTint(engine::Color color);
     void FallOut();
     void HitBall(engine::GameObject& other);

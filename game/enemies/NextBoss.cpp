@@ -11,6 +11,7 @@
 
 #include "effects/Easing.h"
 #include "game/flow/GameController.h"
+#include "ui/ComfortSettings.h"
 
 namespace game {
 
@@ -63,6 +64,8 @@ void NextBoss::StartZoom(float targetSize) {
         engine::Log::Error("[NextBoss] no camera to zoom on " + gameObject().name() + ".");
         return;
     }
+    // Reduced motion leaves the camera's size alone: the field neither pulls away nor rushes back.
+    if (ComfortSettings::ReduceMotion()) return;
     StartSequence(ZoomCamera(zoomed->orthographicSize, targetSize, zoomTime, selectedEasing));
 }
 

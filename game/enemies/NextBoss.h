@@ -34,6 +34,7 @@ public:
 
     /// Both zoom from the camera's present size to `targetSize` over `zoomTime` along `selectedEasing`.
     /// A zoom started while another runs does not stop it: both write the size until the earlier ends.
+    /// With reduced motion (`ComfortSettings`) neither zooms.
     void zoomOutCamera(float targetSize);
     void zoomInCamera(float targetSize);
     /// Shows `nextBossObject` and hides this object for good, which ends its sequences.

@@ -19,6 +19,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 
+#include "effects/SteadyView.h"
 #include "game/flow/DistanceManager.h"
 #include "game/flow/LetterboxController.h"
 #include "game/score/HighScoreManager.h"
@@ -27,6 +28,7 @@
 #include "online/KelvaneInit.h"
 #include "storage/AESHelper.h"
 #include "storage/StoredInt.h"
+#include "ui/ComfortSettings.h"
 
 #include <limits>
 #include <optional>
@@ -167,6 +169,7 @@ engine::Sequence GameController::GameOverSequence() {
     co_await WaitForSeconds(3.0f);
 
     Tween::ShakePosition(_camera->transform(), 1.0f, 3.0f, 10, 90.0f, true);
+    SteadyView::HoldDuring(_camera->gameObject(), 1.0f);
     PlayOnce(_usagiDestroy);
     co_await WaitForSeconds(2.0f);
 
@@ -196,7 +199,7 @@ engine::Sequence GameController::EndingAnimation() {
     co_await WaitForSeconds(0.1f);
 
     _successParticle->Play();
-    Tween::Fade(*_successFlash, 1.0f, 0.1f);
+    if (!ComfortSettings::ReduceMotion()) Tween::Fade(*_successFlash, 1.0f, 0.1f);
     co_await WaitForSeconds(0.1f);
 
     Tween::Fade(*_successFlash, 0.0f, 0.1f);

@@ -5,6 +5,8 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/Registry.h"
 
+#include "effects/SteadyView.h"
+
 namespace game {
 
 ENGINE_COMPONENT(CameraShake)
@@ -15,6 +17,7 @@ void CameraShake::Describe(engine::Fields<CameraShake>& fields) {
 
 engine::Sequence CameraShake::Shake(float duration, float magnitude) {
     const engine::Vec3 rest = transform().localPosition();
+    SteadyView::HoldDuring(gameObject(), duration);
     float elapsed = 0.0f;
     while (elapsed < duration) {
         // The offsets replace x and y rather than adding to the rest position.

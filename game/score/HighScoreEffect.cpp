@@ -11,6 +11,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include "ui/ComfortSettings.h"
+
 namespace game {
 
 ENGINE_COMPONENT(HighScoreEffect)
@@ -56,16 +58,21 @@ void HighScoreEffect::PlayNewRecordEffect() { StartSequence(NewRecordSequence())
 
 engine::Sequence HighScoreEffect::NewRecordSequence() {
     if (flashOverlay) {
-        flashOverlay->gameObject().SetActive(true);
-        flashOverlay->SetColor(engine::Color::White());
+        // Reduced motion keeps the flash's time but not its white.
+        const bool shown = !ComfortSettings::ReduceMotion();
+        if (shown) {
+            flashOverlay->gameObject().SetActive(true);
+            flashOverlay->SetColor(engine::Color::White());
+        }
         float elapsed = 0.0f;
         while (elapsed < flashDuration) {
             elapsed += engine::Time::deltaTime();
             // Not clamped: the last frame may dip below 0, which draws as clear.
-            if (flashOverlay) flashOverlay->SetColor(engine::Color::White().WithAlpha(1.0f - elapsed / flashDuration));
+            if (shown && flashOverlay)
+                flashOverlay->SetColor(engine::Color::White().WithAlpha(1.0f - elapsed / flashDuration));
             co_await engine::NextFrame();
         }
-        if (flashOverlay) flashOverlay->gameObject().SetActive(false);
+        if (shown && flashOverlay) flashOverlay->gameObject().SetActive(false);
     }
 
     if (newRecordPanel) {

@@ -14,6 +14,7 @@
 #include "effects/RandomUsagiSpawner.h"
 #include "game/flow/GameController.h"
 #include "storage/EncryptionKeyManager.h"
+#include "ui/ComfortSettings.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -206,6 +207,32 @@ TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
         EXPECT_EQ(first.plays[i].won, second.plays[i].won);
         EXPECT_FLOAT_EQ(first.plays[i].seconds, second.plays[i].seconds);
     }
+}
+
+// Reduced motion changes what the eye sees and nothing of the play: seed 11 on Easy (a win through every
+// succession's zoom, the shakes of the field and the win's flashes) ends with the same summary line, the
+// same score, distance and time, with it as without it.
+TEST(Autoplay, ReducedMotionPlaysTheSameGame) {
+    testsupport::TempFolder temp("autoplay-motion");
+    std::string summaries[2];
+    for (const int reduced : {0, 1}) {
+        SCOPED_TRACE(reduced);
+        const std::filesystem::path data = temp / (reduced ? "reduced" : "full");
+        {
+            engine::Keepbox store(data);
+            store.SetInt(game::ComfortSettings::kReduceMotionKey, reduced);
+            ASSERT_TRUE(store.Save());
+        }
+        const GameRun run =
+            RunTheGame(data, {"--autoplay", "--difficulty", "easy", "--seed", "11", "--frames", "20000"});
+        ASSERT_TRUE(run.end.Clean()) << run.end.Describe() << "\n" << run.err;
+        EXPECT_EQ(run.log.find("[ComfortSettings]"), std::string::npos) << "the entry reads as it was stored";
+        ASSERT_EQ(run.plays.size(), 1u);
+        EXPECT_TRUE(run.plays[0].won);
+        summaries[reduced] = run.out;
+    }
+    EXPECT_FALSE(summaries[0].empty());
+    EXPECT_EQ(summaries[0], summaries[1]);
 }
 
 namespace {

@@ -46,8 +46,8 @@ TEST(ShippedScreensJapaneseCheck, TellsKanaAndKanjiFromLatinText) {
 }
 
 // A player who chose English reads no Japanese on any screen of the game: every scene, the how-to-play
-// pager, the records panel, the credits page, the quit dialog, the pause panel, the results, the
-// game-over screen (its figures and both buttons) and the ad card.
+// pager, the records panel, the credits page, the settings panel, the quit dialog, the pause panel (its
+// settings too), the results, the game-over screen (its figures and both buttons) and the ad card.
 TEST(ShippedScreens, EnglishShowsNoJapaneseAnywhere) {
     testsupport::ShippedScreensWalk walk(540, 960, 1);
     walk.Run([](const std::string&) {});
@@ -61,11 +61,11 @@ TEST(ShippedScreens, EnglishShowsNoJapaneseAnywhere) {
     // same texts in both stages, so only the first shows them).
     std::set<std::string> steps;
     for (const auto& drawn : walk.renderer().texts) steps.insert(drawn.where);
-    for (const char* step :
-         {"Title, start", "Title, how-to-play page 1", "Title, how-to-play page 2", "Title, how-to-play page 3",
-          "Title, records", "Title, credits", "Title, quit dialog", "OP, start", "OP, pages", "ED, pages",
-          "Game, opening", "Game, pause", "GameLegs, pause", "Game, results", "Game, results with the ending button",
-          "Game, lost", "Game, the ad after the game-over screen", "GameLegs, results"})
+    for (const char* step : {"Title, start", "Title, how-to-play page 1", "Title, how-to-play page 2",
+                             "Title, how-to-play page 3", "Title, records", "Title, credits", "Title, settings",
+                             "Title, quit dialog", "OP, start", "OP, pages", "ED, pages", "Game, opening",
+                             "Game, pause", "GameLegs, pause", "Game, results", "Game, results with the ending button",
+                             "Game, lost", "Game, the ad after the game-over screen", "GameLegs, results"})
         EXPECT_TRUE(steps.count(step)) << "nothing was drawn at " << step;
 }
 

@@ -183,6 +183,9 @@ private:
         Press("CreditsButton");
         Frame("credits");
         Press("CreditsClose");
+        Press("SettingsButton");
+        Frame("settings");
+        Press("SettingsClose");
         Frame("panels closed");
         engine::Input::Current().PressKey(engine::KeyCode::Escape);
         Frame("quit dialog");

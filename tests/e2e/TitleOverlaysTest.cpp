@@ -85,9 +85,9 @@ TEST_F(TitleOverlays, ThePagerAndThenTheDialogCoverTheQuitButtonAndEscapeClosesT
     EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
 }
 
-// The records panel and the credits page cover the quit button as the pager does, and Escape closes each
-// before it opens the dialog. Opened over each other (a scene may call them), the one opened last closes
-// first, one per press, and only then does Escape open the dialog.
+// The records panel, the credits page and the settings panel cover the quit button as the pager does, and Escape closes
+// each before it opens the dialog. Opened over each other (a scene may call them), the one opened last closes first,
+// one per press, and only then does Escape open the dialog.
 TEST_F(TitleOverlays, TheRecordsAndTheCreditsCoverTheQuitButtonAndEscapeClosesTheLastOpenedFirst) {
     struct Case {
         const char* button;
@@ -95,7 +95,8 @@ TEST_F(TitleOverlays, TheRecordsAndTheCreditsCoverTheQuitButtonAndEscapeClosesTh
         const char* line;
     };
     for (const Case c : {Case{"RecordsButton", "Records", "[QuitGameManager] Escape closed the records panel."},
-                         Case{"CreditsButton", "Credits", "[QuitGameManager] Escape closed the credits page."}}) {
+                         Case{"CreditsButton", "Credits", "[QuitGameManager] Escape closed the credits page."},
+                         Case{"SettingsButton", "Settings", "[QuitGameManager] Escape closed the settings panel."}}) {
         SCOPED_TRACE(c.overlay);
         testsupport::ClickButton(world, *GameObject::Find(c.button));
         GameObject* overlay = GameObject::Find(c.overlay);

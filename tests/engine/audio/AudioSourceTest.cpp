@@ -153,6 +153,37 @@ TEST_F(AudioSourceTest, PitchAndVolumeChangesReachSoundsAlreadyPlaying) {
     EXPECT_EQ(FramesUntilSilent(), FramesToFinish(0.5, world.deltaTime(), 2.0));
 }
 
+TEST_F(AudioSourceTest, ALoopingMainClipIsMusicAndEverythingElseAnEffect) {
+    Mixer& mixer = Mixer::Current();
+    mixer.SetBusVolume(Mixer::Bus::Music, 0.5f);
+    mixer.SetBusVolume(Mixer::Bus::Effects, 0.25f);
+    struct Case {
+        const char* name;
+        bool loop;
+        bool oneShot;
+        float expected;
+    };
+    const Case cases[] = {
+        {"looping main clip", true, false, 0.8f * 0.5f},
+        {"main clip once", false, false, 0.8f * 0.25f},
+        {"one-shot of a looping source", true, true, 0.8f * 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.Stop();
+        source.SetLoop(c.loop);
+        if (c.oneShot) {
+            source.PlayOneShot(Tone(1.0f, 0.8f));
+        } else {
+            source.SetClip(Tone(1.0f, 0.8f));
+            source.Play();
+        }
+        float out[2];
+        mixer.Mix(out, 1);
+        EXPECT_FLOAT_EQ(out[0], c.expected);
+    }
+}
+
 TEST_F(AudioSourceTest, SettersClampToTheirRanges) {
     struct Case {
         float asked;

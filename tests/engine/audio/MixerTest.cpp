@@ -72,6 +72,40 @@ TEST(Mixer, VolumeScaleAndMasterVolumeMultiply) {
     }
 }
 
+TEST(Mixer, EachBusVolumeReachesItsOwnSoundsAtOnceAndOnlyThose) {
+    struct Case {
+        const char* name;
+        float music;
+        float effects;
+        float expectedMusic;
+        float expectedEffects;
+    };
+    const Case cases[] = {
+        {"both full", 1.0f, 1.0f, 0.5f, 0.25f},          {"music silent", 0.0f, 1.0f, 0.0f, 0.25f},
+        {"effects silent", 1.0f, 0.0f, 0.5f, 0.0f},      {"a step each", 0.1f, 0.9f, 0.05f, 0.225f},
+        {"above 1 is clamped", 3.0f, 1.0f, 0.5f, 0.25f}, {"below 0 is clamped", -1.0f, 1.0f, 0.0f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mixer mixer;
+        Mixer::VoiceSettings music = With(1.0f, 1.0f, true);
+        music.bus = Mixer::Bus::Music;
+        // Each in a mixer of its own sound: the left channel is that bus alone.
+        ASSERT_NE(mixer.Play(Constant(0.5f, 100), music), 0u);
+        Mixer effectsOnly;
+        ASSERT_NE(effectsOnly.Play(Constant(0.25f, 100), With(1.0f)), 0u);
+        ExpectNear(MixLeft(mixer, 2), std::vector<float>(2, 0.5f));
+        // Changed while the sounds play: the next samples follow.
+        for (Mixer* m : {&mixer, &effectsOnly}) {
+            m->SetBusVolume(Mixer::Bus::Music, c.music);
+            m->SetBusVolume(Mixer::Bus::Effects, c.effects);
+        }
+        ExpectNear(MixLeft(mixer, 2), std::vector<float>(2, c.expectedMusic));
+        ExpectNear(MixLeft(effectsOnly, 2), std::vector<float>(2, c.expectedEffects));
+        EXPECT_FLOAT_EQ(mixer.busVolume(Mixer::Bus::Music), c.expectedMusic / 0.5f);
+    }
+}
+
 TEST(Mixer, MonoGoesToBothChannelsAndStereoKeepsThemApart) {
     Mixer mixer;
     mixer.Play(Constant(0.25f, 8), With(1.0f));

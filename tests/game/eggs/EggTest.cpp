@@ -12,6 +12,7 @@
 #include "game/flow/GameController.h"
 #include "game/player/Flipper.h"
 #include "game/score/ScoreManager.h"
+#include "ui/ComfortSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,34 @@ TEST(EggBounce, AnUnmarkedBallChangesNothing) {
     EXPECT_FALSE(resting->IsColisionFlliper());
     EXPECT_LT(Field::Body(*falling).velocity().Magnitude(), 5.0f);  // the physics' own egg-to-egg bounce
     EXPECT_EQ(field.score->GetCurrentScore(), 0);
+}
+
+// With the switch on, the dark outline is on show exactly while an egg is marked: not on an egg that was
+// never struck beside it, gone when the mark ends. With the switch off a mark shows its colour only.
+TEST(EggMark, TheOutlineShowsExactlyWhileTheEggIsMarkedWithTheSwitchOn) {
+    for (const int on : {0, 1}) {
+        SCOPED_TRACE(on ? "switch on" : "switch off");
+        Field field;
+        ASSERT_TRUE(field.ok) << field.world.LogText();
+        field.world.prefs().SetInt(game::ComfortSettings::kEggOutlineKey, on);
+        Egg* bystander = field.SpawnEgg({2.0f, 3.0f, 0});
+        Egg* egg = field.Drop(Field::State::Kicking, 0.0f, {0.0f, -5.0f});
+        ASSERT_TRUE(egg && bystander);
+        const auto outlined = [](const Egg& e) { return e.markOutline && e.markOutline->activeInHierarchy(); };
+        ASSERT_TRUE(egg->markOutline) << "the shipped egg has its outline";
+        EXPECT_FALSE(outlined(*egg));
+        field.world.Step(1);
+        ASSERT_TRUE(egg->IsColisionFlliper());
+        EXPECT_TRUE(IsYellow(*egg));
+        EXPECT_EQ(outlined(*egg), on == 1);
+        EXPECT_FALSE(bystander->IsColisionFlliper());
+        EXPECT_FALSE(outlined(*bystander));
+        egg->transform().SetPosition({0, 0, 0});
+        Field::Body(*egg).SetVelocity({0, 0});
+        for (int frame = 0; frame < 16 && egg->IsColisionFlliper(); ++frame) field.world.Step(1);
+        ASSERT_FALSE(egg->IsColisionFlliper());
+        EXPECT_FALSE(outlined(*egg)) << "the mark is over";
+    }
 }
 
 TEST(EggMark, LastsOneSecondFromTheLastStrike) {

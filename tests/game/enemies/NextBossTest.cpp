@@ -8,6 +8,7 @@
 
 #include "game/enemies/NextBoss.h"
 #include "game/flow/GameController.h"
+#include "ui/ComfortSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,23 @@ TEST_F(Succession, ZoomsFollowTheChosenCurveAndZeroTimeIsImmediate) {
     succession->zoomTime = 0.0f;
     succession->zoomInCamera(start);
     EXPECT_FLOAT_EQ(Size(), start);
+}
+
+// With reduced motion the zooms leave the camera's size as it is, for as long as they would last; off
+// again, the next zoom moves it.
+TEST_F(Succession, ReducedMotionLeavesTheCameraSizeAlone) {
+    Begin();
+    const float start = Size();
+    world.prefs().SetInt(game::ComfortSettings::kReduceMotionKey, 1);
+    succession->zoomOutCamera(start + 2.0f);
+    for (int frame = 0; frame < 10; ++frame) {
+        world.Step();
+        ASSERT_FLOAT_EQ(Size(), start) << "frame " << frame;
+    }
+    world.prefs().SetInt(game::ComfortSettings::kReduceMotionKey, 0);
+    succession->zoomOutCamera(start + 2.0f);
+    world.Step(8);
+    EXPECT_FLOAT_EQ(Size(), start + 2.0f);
 }
 
 // The entrance lasts 5 s: handing over at 4.875 s leaves the play in BossAppear for good; at 5 s the

@@ -1,3 +1,5 @@
+#include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
@@ -7,8 +9,12 @@
 #include "game/player/CameraShake.h"
 #include "game/player/PlayerDamageController.h"
 #include "game/player/PlayerDamageTimeViewer.h"
+#include "ui/ComfortSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using engine::GameObject;
 using engine::testing::World;
@@ -101,4 +107,48 @@ TEST(CameraShake, MovesAroundTheOriginAndPutsTheObjectBack) {
     }
     world.Step(3);
     EXPECT_EQ(object.transform().localPosition(), engine::Vec3(2, 3, -10));
+}
+
+// Where the camera is when a frame is drawn: after every other LateUpdate of its object.
+class DrawnAt : public engine::Component {
+public:
+    std::vector<engine::Vec3> places;
+    void LateUpdate() override { places.push_back(transform().localPosition()); }
+};
+
+// With reduced motion every frame of the shake is drawn from where the camera rests, while the camera
+// itself shakes exactly as it does without (the same places, the same random numbers drawn), so what
+// reads it, and whatever is drawn from the random source after it, is the same play.
+TEST(CameraShake, ReducedMotionDrawsFromTheRestAndShakesTheSameUnderneath) {
+    std::vector<engine::Vec3> shaken[2];
+    float nextDraw[2] = {0.0f, 0.0f};
+    for (const int reduced : {0, 1}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full");
+        World world;
+        world.SetDeltaTime(0.1f);
+        world.prefs().SetInt(game::ComfortSettings::kReduceMotionKey, reduced);
+        GameObject& object = world.CreateObject("camera");
+        object.transform().SetLocalPosition({2, 3, -10});
+        auto& shake = object.AddComponent<game::CameraShake>();
+        shake.shakePowerX = 0.5f;
+        shake.shakePowerY = 0.25f;
+        shake.StartSequence(shake.Shake(1.0f, 2.0f));
+        auto& drawn = object.AddComponent<DrawnAt>();
+        for (int frame = 0; frame < 12; ++frame) {
+            world.Step();
+            shaken[reduced].push_back(object.transform().localPosition());
+        }
+        EXPECT_EQ(object.transform().localPosition(), engine::Vec3(2, 3, -10));
+        const auto atRest = [](const engine::Vec3& p) { return p == engine::Vec3(2, 3, -10); };
+        ASSERT_EQ(drawn.places.size(), 12u);
+        if (reduced) {
+            EXPECT_TRUE(std::all_of(drawn.places.begin(), drawn.places.end(), atRest));
+        } else {
+            EXPECT_FALSE(std::all_of(drawn.places.begin(), drawn.places.end(), atRest));
+        }
+        nextDraw[reduced] = engine::Random::Range(0.0f, 1.0f);
+    }
+    EXPECT_EQ(shaken[0], shaken[1]);
+    EXPECT_NE(shaken[0].front(), engine::Vec3(2, 3, -10)) << "the camera shook";
+    EXPECT_EQ(nextDraw[0], nextDraw[1]);
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 
 #include "game/score/HighScoreEffect.h"
+#include "ui/ComfortSettings.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -153,6 +154,24 @@ TEST_F(RecordEffect, FlashesGrowsTheTextInThenSoundsConfettiAndBlinks) {
     ExpectColor(text->color(), kTextRed);
     EXPECT_TRUE(panel->activeSelf()) << "the panel stays shown";
     EXPECT_FALSE(world.HasLog(engine::LogLevel::Error, "")) << world.LogText();
+}
+
+// Reduced motion: the overlay never shows and keeps its colour, and the panel still comes after the
+// flash's 4 frames, not sooner.
+TEST_F(RecordEffect, ReducedMotionKeepsTheFlashsTimeWithoutItsWhite) {
+    Load();
+    world.prefs().SetInt(game::ComfortSettings::kReduceMotionKey, 1);
+    fx->PlayNewRecordEffect();
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_FALSE(flash->gameObject().activeSelf());
+        ExpectColor(flash->color(), Color{0.0f, 0.0f, 0.0f, 0.0f});
+        EXPECT_FALSE(panel->activeSelf());
+        world.Step();
+    }
+    EXPECT_FALSE(flash->gameObject().activeSelf());
+    EXPECT_TRUE(panel->activeSelf());
+    ExpectScale(1.2f / 8.0f);
 }
 
 TEST_F(RecordEffect, AZeroFlashShowsAndHidesTheOverlayAtOnce) {
