@@ -132,6 +132,7 @@ TEST(CommandLine, EveryOptionThatTakesAValueRefusesAnEmptyOne) {
         {"--scene", kBootScene},   {"--screenshot", "1:a.png"},
         {"--window", "540x960"},   {"--difficulty", "easy"},
         {"--autoplay-plays", "1"}, {"--cloud", "http://127.0.0.1:5984/earflip"},
+        {"--assets", "assets"},
     };
     for (const Case& c : gameCases) {
         SCOPED_TRACE(std::string("earflip ") + c.option);
@@ -149,8 +150,11 @@ TEST(CommandLine, EveryOptionThatTakesAValueRefusesAnEmptyOne) {
     EXPECT_FALSE(fs::exists(temp / "data")) << "nothing ran";
 
     const std::string file = (temp / "export.json").string();
-    const Case toolCases[] = {
-        {"--data-dir", "data"}, {"--scene", kBootScene}, {"--out", "export.json"}, {"--format", "json"}};
+    const Case toolCases[] = {{"--data-dir", "data"},
+                              {"--scene", kBootScene},
+                              {"--out", "export.json"},
+                              {"--format", "json"},
+                              {"--assets", "assets"}};
     for (const Case& c : toolCases) {
         SCOPED_TRACE(std::string("earflip-savedata ") + c.option);
         std::vector<std::string> args = {"--out", file, "langID:Int", c.option, ""};
