@@ -47,9 +47,9 @@ const std::string kSeedRange = "0 to " + std::to_string(std::numeric_limits<std:
 }  // namespace
 
 const char* Options::Usage() {
-    return "usage: earflip [--data-dir D] [--assets DIR] [--headless] [--frames N] [--dt S] [--seed N] [--scene PATH]\n"
+    return "usage: earflip [--data-dir D] [--headless] [--frames N] [--dt S] [--seed N] [--scene PATH]\n"
            "               [--autoplay [--difficulty easy|normal] [--autoplay-plays N]]\n"
-           "               [--screenshot FRAME:FILE] [--window WxH] [--cloud URL] [--verbose]\n"
+           "               [--screenshot FRAME:FILE] [--window WxH] [--cloud URL] [--assets DIR] [--verbose]\n"
            "  --assets names the game's asset folder (else EARFLIP_ASSETS, else ../share/games/earflip from the\n"
            "  program's folder, else the sources of the build the program comes from).\n"
            "  --scene takes a scene path (Assets/Scenes/Build/Game) or a .scene.json file.\n"
