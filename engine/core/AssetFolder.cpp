@@ -77,6 +77,14 @@ AssetFolder FindAssetFolder(const AssetLookup& lookup) {
     if (!lookup.option.empty()) return chosen(lookup.option, "--assets");
     if (!lookup.environment.empty()) return chosen(lookup.environment, "EARFLIP_ASSETS");
 
+    // Without the program's own file there is no folder to look from: the working folder is not one.
+    if (!lookup.program.is_absolute()) {
+        return {{},
+                "cannot find the game's assets: the program's own folder is unknown (" +
+                    (lookup.program.empty() ? std::string("/proc/self/exe cannot be read")
+                                            : Quoted(lookup.program) + " is no absolute path") +
+                    ")" + kHint};
+    }
     const fs::path programFolder = lookup.program.parent_path();
     const fs::path installed = (programFolder / kInstalledAssetsFromProgram).lexically_normal();
     const std::string installedFault = FolderFault(installed);

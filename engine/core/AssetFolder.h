@@ -34,7 +34,8 @@ struct AssetFolder {
 
 /// Finds the asset folder: `option` when given, else `environment` when set (a folder named either way
 /// is the only place looked), else `<program folder>/../share/games/earflip`, else the folder the
-/// `kBuildTreeAssetsFile` beside the program names. A folder counts only when it holds every file each
+/// `kBuildTreeAssetsFile` beside the program names; a `program` that is not an absolute path gives no
+/// folder to look from (never the working folder). A folder counts only when it holds every file each
 /// run reads (`kRequiredAssetFiles`).
 AssetFolder FindAssetFolder(const AssetLookup& lookup);
 /// The lookup of this process: `option`, $EARFLIP_ASSETS and /proc/self/exe.

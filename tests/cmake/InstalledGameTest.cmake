@@ -3,7 +3,8 @@
 # installed tree alone (without them it must stop, so nothing else could have served them), print the
 # built-in player's summary, exit 0 and keep the play's records, which the installed export tool reads.
 #
-#   cmake -DBUILD=<build folder> -DSOURCE=<checkout> -DWORK=<scratch folder> -P InstalledGameTest.cmake
+#   cmake -DBUILD=<build folder> -DBUILD_TYPE=<its CMAKE_BUILD_TYPE> -DSOURCE=<checkout> -DWORK=<scratch folder>
+#         -P InstalledGameTest.cmake
 cmake_minimum_required(VERSION 3.20)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -33,14 +34,17 @@ list(FILTER everything INCLUDE REGEX "earflip-build-assets|earflip_tests|earflip
 if(everything)
   message(FATAL_ERROR "the install holds files of the build: ${everything}")
 endif()
-# No path of the checkout is compiled into the installed programs.
-string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" source_pattern "${SOURCE}")
-foreach(program IN ITEMS usr/games/earflip usr/bin/earflip-savedata usr/bin/earflip-cloud-setup)
-  file(STRINGS "${destdir}/${program}" leaks REGEX "${source_pattern}")
-  if(leaks)
-    message(FATAL_ERROR "${program} holds the checkout's path: ${leaks}")
-  endif()
-endforeach()
+# No path of the checkout is compiled into the installed programs. A debug build keeps its source files'
+# names for its asserts, sanitizer reports and debugger, so only a release build is searched.
+if(BUILD_TYPE STREQUAL "Release")
+  string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" source_pattern "${SOURCE}")
+  foreach(program IN ITEMS usr/games/earflip usr/bin/earflip-savedata usr/bin/earflip-cloud-setup)
+    file(STRINGS "${destdir}/${program}" leaks REGEX "${source_pattern}")
+    if(leaks)
+      message(FATAL_ERROR "${program} holds the checkout's path: ${leaks}")
+    endif()
+  endforeach()
+endif()
 
 # The installed tree, moved: the place it was installed to is gone too.
 set(moved "${WORK}/moved")

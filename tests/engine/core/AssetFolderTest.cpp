@@ -189,6 +189,26 @@ TEST(AssetFolder, NothingToGoByNamesBothPlacesLookedAndWhatWasWrongThere) {
               std::string::npos);
 }
 
+// A program that cannot tell where it is looks nowhere else: not from the working folder.
+TEST(AssetFolder, AProgramThatCannotTellItsOwnFileLooksFromNoOtherFolder) {
+    Layout layout;
+    const fs::path working = fs::current_path();
+    fs::current_path(layout.temp / "usr/games");
+    const engine::AssetFolder unknown = engine::FindAssetFolder({"", "", ""});
+    const engine::AssetFolder relative = engine::FindAssetFolder({"", "", "earflip"});
+    fs::current_path(working);
+    EXPECT_FALSE(unknown.found());
+    EXPECT_EQ(unknown.error,
+              "cannot find the game's assets: the program's own folder is unknown (/proc/self/exe cannot be read); "
+              "name the asset folder with --assets DIR or EARFLIP_ASSETS");
+    EXPECT_FALSE(relative.found());
+    EXPECT_NE(relative.error.find("the program's own folder is unknown ('earflip' is no absolute path)"),
+              std::string::npos)
+        << relative.error;
+    // A named folder needs no program folder.
+    EXPECT_EQ(engine::FindAssetFolder({layout.option.string(), "", ""}).root, layout.option);
+}
+
 // This process (the test suite) is a program of the build: it finds the checkout's assets beside it.
 TEST(AssetFolder, AProgramOfTheBuildFindsTheCheckoutsAssets) {
     AssetLookup lookup = engine::ProcessAssetLookup();
