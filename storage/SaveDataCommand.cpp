@@ -1,6 +1,7 @@
 #include "storage/SaveDataCommand.h"
 
 #include "engine/app/DataDir.h"
+#include "engine/core/AssetFolder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Printable.h"
 #include "engine/core/Runtime.h"
@@ -29,6 +30,7 @@ constexpr const char* kStartupScene = "Assets/Scenes/Build/First/Boot";
 
 struct Arguments {
     std::string dataDir;
+    std::string assets;
     std::string scene = kStartupScene;
     std::string out;
     std::optional<FileExtension> format;
@@ -55,8 +57,8 @@ std::optional<Arguments> Parse(const std::vector<std::string>& args, std::string
             if (!value(parsed.dataDir)) return std::nullopt;
         } else if (arg == "--scene") {
             if (!value(parsed.scene)) return std::nullopt;
-            // Read as the game reads its own --scene: a scene path, with or without ".scene.json", or a file.
-            parsed.scene = engine::SceneArgumentPath(parsed.scene, engine::Runtime::DefaultAssetRoot());
+        } else if (arg == "--assets") {
+            if (!value(parsed.assets)) return std::nullopt;
         } else if (arg == "--out") {
             if (!value(parsed.out)) return std::nullopt;
         } else if (arg == "--format") {
@@ -117,9 +119,11 @@ private:
 }  // namespace
 
 const char* SaveDataCommand::Usage() {
-    return "usage: earflip-savedata [--data-dir D] [--scene PATH] --out FILE [--format json|txt] KEY:Type ...\n"
+    return "usage: earflip-savedata [--data-dir D] [--assets DIR] [--scene PATH] --out FILE [--format json|txt]\n"
+           "                        KEY:Type ...\n"
            "  Exports the listed preference keys of the game, decrypted, to FILE.\n"
            "  --data-dir D   the game's data folder (default: the game's own)\n"
+           "  --assets DIR   the game's asset folder (default: the one the game finds)\n"
            "  --scene PATH   the scene whose EncryptionKeyManager holds the key: a scene path\n"
            "                 (default: Assets/Scenes/Build/First/Boot), with or without .scene.json,\n"
            "                 or a .scene.json file\n"
@@ -184,7 +188,12 @@ int SaveDataCommand::Run(const std::vector<std::string>& args, std::ostream& out
     }
     InstalledStore installed(store);
 
-    engine::Runtime runtime;
+    // The key lies in a scene of the game's assets, found as the game finds them.
+    const engine::AssetFolder assets = engine::FindAssetFolder(engine::ProcessAssetLookup(parsed->assets));
+    if (!assets.found()) return fail(assets.error);
+    // Read as the game reads its own --scene: a scene path, with or without ".scene.json", or a file.
+    parsed->scene = engine::SceneArgumentPath(parsed->scene, assets.root);
+    engine::Runtime runtime({.assetRoot = assets.root});
     engine::SceneLoader::Install(runtime);
     if (!runtime.LoadSceneNow(parsed->scene))
         return fail("the scene " + Printable(parsed->scene) + " cannot be loaded");

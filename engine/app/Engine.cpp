@@ -7,6 +7,7 @@
 #include "engine/app/OnScreenNote.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Application.h"
+#include "engine/core/AssetFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Printable.h"
 #include "engine/core/Screen.h"
@@ -72,6 +73,7 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     cloud::Kelvane::SetCurrent(cloud_.get());
     RuntimeOptions runtimeOptions;
     runtimeOptions.seed = options_.seed;
+    runtimeOptions.assetRoot = options_.assets;
     runtime_ = std::make_unique<Runtime>(runtimeOptions);
     SceneLoader::Install(*runtime_);
     // The ad service starts with the game, on its default (simulated) backend, so scenes find it ready.
@@ -306,6 +308,13 @@ int Engine::Main(int argc, const char* const* argv, const std::string& startupSc
                      Printable(shot.file).c_str(), Printable(dataDir).c_str(), Options::Usage());
         return kExitUsage;
     }
+    // Without its assets the game cannot even show its title; nothing is written then either.
+    const AssetFolder assets = FindAssetFolder(ProcessAssetLookup(options->assets));
+    if (!assets.found()) {
+        std::fprintf(stderr, "earflip: %s\n", assets.error.c_str());
+        return kExitFailure;
+    }
+    options->assets = assets.root.string();
     // The terminal shows what needs attention; the log file keeps every line (with --verbose, so does the
     // terminal). Put back when the run ends, for whoever calls Main next in this process.
     Log::SetStderrLevel(options->verbose ? LogLevel::Info : LogLevel::Warning);

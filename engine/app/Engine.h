@@ -31,7 +31,8 @@ class Engine {
 public:
     /// The process exit codes of `Main`.
     static constexpr int kExitSuccess = 0;
-    /// Something failed while running: the window or the boot scene, or a failure kept in `failures()`.
+    /// Something failed while running: no complete asset folder found (`FindAssetFolder`, named on stderr
+    /// before anything is written), the window or the boot scene, or a failure kept in `failures()`.
     static constexpr int kExitFailure = 1;
     /// A bad command line; the usage follows the message.
     static constexpr int kExitUsage = 2;

@@ -1,8 +1,8 @@
 #include "engine/app/Options.h"
 
 #include "engine/cloud/CloudUrl.h"
+#include "engine/core/AssetFolder.h"
 #include "engine/core/Printable.h"
-#include "engine/core/Runtime.h"
 #include "engine/scene/Assets.h"
 
 #include <charconv>
@@ -49,7 +49,9 @@ const std::string kSeedRange = "0 to " + std::to_string(std::numeric_limits<std:
 const char* Options::Usage() {
     return "usage: earflip [--data-dir D] [--headless] [--frames N] [--dt S] [--seed N] [--scene PATH]\n"
            "               [--autoplay [--difficulty easy|normal] [--autoplay-plays N]]\n"
-           "               [--screenshot FRAME:FILE] [--window WxH] [--cloud URL] [--verbose]\n"
+           "               [--screenshot FRAME:FILE] [--window WxH] [--cloud URL] [--assets DIR] [--verbose]\n"
+           "  --assets names the game's asset folder (else EARFLIP_ASSETS, else ../share/games/earflip from the\n"
+           "  program's folder, else the sources of the build the program comes from).\n"
            "  --scene takes a scene path (Assets/Scenes/Build/Game) or a .scene.json file.\n"
            "  The terminal shows warnings and errors; --verbose shows every log line there as well (the log\n"
            "  file D/logs/earflip.log always has them all).\n"
@@ -105,11 +107,14 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
             const char* v = value("--data-dir");
             if (!v) return std::nullopt;
             options.dataDir = v;
+        } else if (arg == "--assets") {
+            const char* v = value("--assets");
+            if (!v) return std::nullopt;
+            options.assets = v;
         } else if (arg == "--scene") {
             const char* v = value("--scene");
             if (!v) return std::nullopt;
-            // "Assets/Scenes/Build/Game", "Assets/Scenes/Build/Game.scene.json" and the file itself alike.
-            options.scene = SceneArgumentPath(v, Runtime::DefaultAssetRoot());
+            options.scene = v;
         } else if (arg == "--cloud") {
             const char* v = value("--cloud");
             if (!v) return std::nullopt;
@@ -206,6 +211,11 @@ std::optional<Options> Options::Parse(int argc, const char* const* argv, std::st
     if (!autoplayOption.empty() && !options.autoplay) {
         error = autoplayOption + " sets up the built-in player: it needs --autoplay";
         return std::nullopt;
+    }
+    // "Assets/Scenes/Build/Game", "Assets/Scenes/Build/Game.scene.json" and the file itself alike, read
+    // against the asset folder the run uses, wherever --assets stands on the line.
+    if (!options.scene.empty()) {
+        options.scene = SceneArgumentPath(options.scene, FindAssetFolder(ProcessAssetLookup(options.assets)).root);
     }
     // A shot past the frame budget could never be taken; the run would end without it.
     for (const Screenshot& shot : options.screenshots) {

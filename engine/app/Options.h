@@ -9,7 +9,10 @@ namespace engine {
 
 /// The command line of the game executable.
 struct Options {
-    std::string dataDir;     // --data-dir D
+    std::string dataDir;  // --data-dir D
+    /// --assets DIR: the game's asset folder, instead of the one found beside the program
+    /// (`FindAssetFolder`); empty when not given.
+    std::string assets;
     bool headless = false;   // --headless
     long long frames = -1;   // --frames N: stop after N frames (-1: run until quit)
     float dt = 0.0f;         // --dt S: fixed frame time; 0 uses the wall clock (headless: 1/60)

@@ -1,12 +1,12 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/core/AssetFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Printable.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
 
 namespace engine {
 namespace {
@@ -15,17 +15,7 @@ Runtime* gCurrent = nullptr;
 
 }  // namespace
 
-std::filesystem::path Runtime::DefaultAssetRoot() {
-    if (const char* fromEnv = std::getenv("EARFLIP_ASSETS"); fromEnv && *fromEnv) return fromEnv;
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (const auto& candidate : {exe.parent_path() / "assets", exe.parent_path() / "../share/earflip/assets"}) {
-            if (std::filesystem::is_directory(candidate / "Scenes", ec)) return candidate;
-        }
-    }
-    return EARFLIP_SOURCE_ASSETS;
-}
+std::filesystem::path Runtime::DefaultAssetRoot() { return FindAssetFolder(ProcessAssetLookup()).root; }
 
 Runtime::Runtime(RuntimeOptions options)
     : assetRoot_(options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot),

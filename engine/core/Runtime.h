@@ -65,8 +65,8 @@ public:
     void SettleSequences();
 
     const std::filesystem::path& assetRoot() const { return assetRoot_; }
-    /// The asset root a runtime takes when its options name none: `$EARFLIP_ASSETS`, else the `assets`
-    /// folder beside the executable (or its installed `../share/earflip/assets`), else the source tree's.
+    /// The asset root a runtime takes when its options name none: `FindAssetFolder` of this process
+    /// without an --assets (`$EARFLIP_ASSETS`, the installed layout, the build tree); empty when none is found.
     static std::filesystem::path DefaultAssetRoot();
     /// The absolute file for an asset path relative to the asset root ("Prefabs/Egg.prefab.json").
     std::filesystem::path AssetPath(std::string_view relative) const;

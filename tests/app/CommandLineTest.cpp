@@ -44,8 +44,9 @@ struct Ended {
 };
 
 // The game's main with `args` after the program name, in a child process (its globals stay its own),
-// with its stdout and stderr read back from files in `folder`.
-Ended RunGame(const fs::path& folder, std::vector<std::string> args) {
+// with its stdout and stderr read back from files in `folder`, and EARFLIP_ASSETS set to `assetsVariable`
+// when one is given.
+Ended RunGame(const fs::path& folder, std::vector<std::string> args, const char* assetsVariable = nullptr) {
     args.insert(args.begin(), "earflip");
     const fs::path out = folder / "stdout.txt";
     const fs::path err = folder / "stderr.txt";
@@ -56,6 +57,7 @@ Ended RunGame(const fs::path& folder, std::vector<std::string> args) {
         if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) {
             testsupport::ExitChild(99);
         }
+        if (assetsVariable && ::setenv("EARFLIP_ASSETS", assetsVariable, 1) != 0) testsupport::ExitChild(99);
         engine::Log::SetStderrEnabled(true);
         testsupport::ExitChild(engine::Engine::Main(static_cast<int>(argv.size()), argv.data(), kBootScene));
     });
@@ -132,6 +134,7 @@ TEST(CommandLine, EveryOptionThatTakesAValueRefusesAnEmptyOne) {
         {"--scene", kBootScene},   {"--screenshot", "1:a.png"},
         {"--window", "540x960"},   {"--difficulty", "easy"},
         {"--autoplay-plays", "1"}, {"--cloud", "http://127.0.0.1:5984/earflip"},
+        {"--assets", "assets"},
     };
     for (const Case& c : gameCases) {
         SCOPED_TRACE(std::string("earflip ") + c.option);
@@ -149,8 +152,11 @@ TEST(CommandLine, EveryOptionThatTakesAValueRefusesAnEmptyOne) {
     EXPECT_FALSE(fs::exists(temp / "data")) << "nothing ran";
 
     const std::string file = (temp / "export.json").string();
-    const Case toolCases[] = {
-        {"--data-dir", "data"}, {"--scene", kBootScene}, {"--out", "export.json"}, {"--format", "json"}};
+    const Case toolCases[] = {{"--data-dir", "data"},
+                              {"--scene", kBootScene},
+                              {"--out", "export.json"},
+                              {"--format", "json"},
+                              {"--assets", "assets"}};
     for (const Case& c : toolCases) {
         SCOPED_TRACE(std::string("earflip-savedata ") + c.option);
         std::vector<std::string> args = {"--out", file, "langID:Int", c.option, ""};
@@ -415,4 +421,120 @@ TEST(CommandLine, NamesFromTheCommandLineAreQuotedOnOneLine) {
     EXPECT_EQ(tool.code, SaveDataCommand::kBadArguments);
     EXPECT_NE(tool.err.find("'langID" + shown + "' is not KEY:Type"), std::string::npos) << tool.err;
     EXPECT_EQ(tool.err.find(forged), std::string::npos) << tool.err;
+}
+
+// Both programs read their assets from --assets DIR, else from EARFLIP_ASSETS, else the build's own (here
+// the checkout's, through the file beside the test suite); a folder named that will not do stops them
+// with exit code 1 and one line saying what is wrong where, before the game writes anything.
+TEST(CommandLine, BothProgramsTakeTheAssetsNamedAndStopWithoutThem) {
+    TempFolder temp("assets-option");
+    const fs::path shipped = engine::Runtime::DefaultAssetRoot();
+    ASSERT_FALSE(shipped.empty());
+    // The shipped assets with one more scene that only this folder has, so a run that loads it shows
+    // which folder it read.
+    const fs::path mine = temp / "mine";
+    fs::create_directories(mine / "Scenes");
+    for (const char* part : {"Data", "Prefabs", "Resources", "art", "audio"}) {
+        fs::create_directory_symlink(shipped / part, mine / part);
+    }
+    fs::create_directory_symlink(shipped / "Scenes" / "Build", mine / "Scenes" / "Build");
+    WriteFile(mine / "Scenes" / "Mine.scene.json", ReadFile(shipped / "Scenes" / "Placeholder.scene.json"));
+    const fs::path nowhere = temp / "nowhere";
+    const fs::path incomplete = temp / "incomplete";
+    fs::create_directories(incomplete / "Scenes");
+    const std::string mineScene = "Assets/Scenes/Mine";
+
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        const char* variable;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--assets", {"--assets", mine.string(), "--scene", mineScene}, nullptr, 0, ""},
+        {"--assets over the variable", {"--assets", mine.string(), "--scene", mineScene}, nowhere.c_str(), 0, ""},
+        {"the variable", {"--scene", mineScene}, mine.c_str(), 0, ""},
+        {"the build's own", {"--scene", mineScene}, nullptr, 1, "the scene '" + mineScene + "' did not load"},
+        {"--assets missing",
+         {"--assets", nowhere.string()},
+         mine.c_str(),
+         1,
+         "earflip: cannot find the game's assets: --assets '" + nowhere.string() + "': no such folder\n"},
+        {"the variable incomplete",
+         {},
+         incomplete.c_str(),
+         1,
+         "earflip: cannot find the game's assets: EARFLIP_ASSETS '" + incomplete.string() +
+             "': incomplete, without Scenes/Build/First/Boot.scene.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path data = temp / "data";
+        fs::remove_all(data);
+        std::vector<std::string> args = {"--headless", "--frames", "2", "--data-dir", data.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Ended run = RunGame(temp.path(), args, c.variable);
+        EXPECT_TRUE(run.end.exited) << run.end.Describe();
+        EXPECT_EQ(run.end.code, c.code) << run.err;
+        if (!c.message.empty()) {
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        }
+        // Without its assets the game starts nothing: not even the data folder is made.
+        const bool noAssets = c.message.find("cannot find the game's assets") != std::string::npos;
+        EXPECT_EQ(fs::exists(data), !noAssets);
+    }
+
+    // A scene file inside the named folder gives its scene path wherever --assets stands on the line.
+    for (const bool assetsFirst : {true, false}) {
+        SCOPED_TRACE(assetsFirst ? "--assets first" : "--scene first");
+        std::vector<std::string> args = {"--scene", (mine / "Scenes" / "Mine.scene.json").string()};
+        args.insert(assetsFirst ? args.begin() : args.end(), {"--assets", mine.string()});
+        std::string error;
+        const std::optional<engine::Options> options = ParseGame(args, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->scene, mineScene);
+        EXPECT_EQ(options->assets, mine.string());
+    }
+
+    // The export tool finds the start-up scene's key in the folder named, and stops without one.
+    {
+        engine::testing::World world;
+        ASSERT_TRUE(world.LoadScene(kBootScene)) << world.LogText();
+        engine::Keepbox store(temp / "save");
+        engine::Keepbox::SetCurrent(&store);
+        game::AESHelper::SetEncryptedInt("langID", 1);
+        EXPECT_TRUE(store.Save());
+        engine::Keepbox::SetCurrent(&world.prefs());
+    }
+    const fs::path file = temp / "export.txt";
+    const std::vector<std::string> exportArgs = {"--data-dir", (temp / "save").string(), "--out", file.string(),
+                                                 "langID:Int"};
+    auto exportWith = [&](std::vector<std::string> assets) {
+        fs::remove(file);
+        assets.insert(assets.end(), exportArgs.begin(), exportArgs.end());
+        return RunTool(assets);
+    };
+    const ToolResult named = exportWith({"--assets", mine.string()});
+    EXPECT_EQ(named.code, SaveDataCommand::kDone) << named.err;
+    EXPECT_EQ(ReadFile(file), "キー: langID, 保存された値: 1\n");
+    const ToolResult missing = exportWith({"--assets", nowhere.string()});
+    EXPECT_EQ(missing.code, SaveDataCommand::kFailed);
+    EXPECT_NE(missing.err.find("earflip-savedata: cannot find the game's assets: --assets '" + nowhere.string() +
+                               "': no such folder\n"),
+              std::string::npos)
+        << missing.err;
+    EXPECT_FALSE(fs::exists(file));
+    ASSERT_EQ(::setenv("EARFLIP_ASSETS", incomplete.c_str(), 1), 0);
+    const ToolResult fromVariable = exportWith({});
+    const ToolResult optionOverVariable = exportWith({"--assets", mine.string()});
+    ::unsetenv("EARFLIP_ASSETS");
+    EXPECT_EQ(fromVariable.code, SaveDataCommand::kFailed);
+    EXPECT_NE(fromVariable.err.find("EARFLIP_ASSETS '" + incomplete.string() + "': incomplete"), std::string::npos)
+        << fromVariable.err;
+    EXPECT_EQ(optionOverVariable.code, SaveDataCommand::kDone) << optionOverVariable.err;
+
+    // Both programs' usage names the option.
+    EXPECT_NE(std::string(engine::Options::Usage()).find("[--assets DIR]"), std::string::npos);
+    EXPECT_NE(std::string(SaveDataCommand::Usage()).find("[--assets DIR]"), std::string::npos);
 }
