@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace engine::sdl {
@@ -59,6 +60,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     if (gOpenWindow) {
         error = "a window is already open";
         return nullptr;
+    }
+    // SDL 2.26 takes both from the environment as its video subsystem starts, not from a hint set later.
+    if (!options.appId.empty()) {
+        ::setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video did not start: ") + SDL_GetError();

@@ -9,8 +9,15 @@ union SDL_Event;
 
 namespace engine::sdl {
 
+/// The game's one reverse-DNS name: its window's class (X11 WM_CLASS) and app id (Wayland), the name of its
+/// desktop entry, icon and AppStream file, so the desktop matches the running window to its menu entry.
+inline constexpr const char* kAppId = "io.github.earflip.EarFlip";
+
 struct WindowOptions {
     std::string title = "EarFlip";
+    /// The window's class and app id. SDL reads it once, when its video subsystem starts; a class already
+    /// set in SDL_VIDEO_X11_WMCLASS or SDL_VIDEO_WAYLAND_WMCLASS is left as it is.
+    std::string appId = kAppId;
     /// The window's size in screen coordinates (a high-DPI display gives more drawable pixels). A shown
     /// window that would not fit the first display's usable area (less its frame) opens as large as
     /// fits, of the same shape, centred there, with an information line saying so.

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -157,6 +158,37 @@ TEST_F(SdlWindowEvents, TheScreenIsTheWindowsDrawableSizeAfterEveryToggleAndResi
     expectScreenIsTheWindow("resized");
     EXPECT_EQ(Screen::width(), 360);
     EXPECT_EQ(Screen::height(), 720);
+}
+
+// SDL names the window after these when its video starts: the game's id unless the player set one.
+TEST(SdlWindowClass, OpeningSetsTheAppIdWhereNoClassIsSetAndLeavesASetOneAlone) {
+    struct Case {
+        const char* preset;  // nullptr: not set
+        const char* expected;
+    };
+    const Case cases[] = {{nullptr, kAppId}, {"my.own.Class", "my.own.Class"}};
+    for (const Case& c : cases) {
+        for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
+            if (c.preset) {
+                ::setenv(name, c.preset, 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+        WindowOptions options;
+        options.hidden = true;
+        std::string error;
+        std::unique_ptr<SdlWindow> window = SdlWindow::Open(options, error);
+        ASSERT_TRUE(window) << error;
+        for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
+            const char* value = std::getenv(name);
+            ASSERT_NE(value, nullptr) << name;
+            EXPECT_STREQ(value, c.expected) << name << " preset " << (c.preset ? c.preset : "(none)");
+            ::unsetenv(name);
+        }
+        window.reset();
+        Screen::SetSize(540, 960);
+    }
 }
 
 }  // namespace
