@@ -60,10 +60,11 @@ if(STEP STREQUAL "build")
     return()
   endif()
   file(REMOVE_RECURSE "${WORK}")
-  foreach(revision IN ITEMS 1 2)
-    run_or_fail("cpack of revision ${revision}" "${CPACK}" --config "${BUILD}/CPackConfig.cmake" -B "${WORK}/${revision}"
-                -D CPACK_DEBIAN_PACKAGE_RELEASE=${revision})
-  endforeach()
+  # Revision 1 is the package scripts/package makes; revision 2, only installed over it, is packed with
+  # gzip, which takes a third of xz's time.
+  run_or_fail("cpack of revision 1" "${CPACK}" --config "${BUILD}/CPackConfig.cmake" -B "${WORK}/1")
+  run_or_fail("cpack of revision 2" "${CPACK}" --config "${BUILD}/CPackConfig.cmake" -B "${WORK}/2"
+              -D CPACK_DEBIAN_PACKAGE_RELEASE=2 -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip)
   foreach(package IN ITEMS "${first}" "${second}")
     if(NOT EXISTS "${package}")
       message(FATAL_ERROR "cpack made no ${package}")
