@@ -194,6 +194,28 @@ if(STEP STREQUAL "contents")
     endforeach()
   endforeach()
 
+  # The changelog's top entry is the package's own version: packaging/changelog's for revision 1, and one
+  # of its own above that for the rebuilt revision 2.
+  set(rebuilt "${WORK}/unpacked-2")
+  file(REMOVE_RECURSE "${rebuilt}")
+  run_or_fail("dpkg-deb --extract of revision 2" dpkg-deb --extract "${second}" "${rebuilt}")
+  foreach(revision IN ITEMS 1 2)
+    if(revision EQUAL 1)
+      set(tree "${unpacked}")
+    else()
+      set(tree "${rebuilt}")
+    endif()
+    run_or_fail("gzip -dc of revision ${revision}'s changelog" gzip -dc "${tree}/usr/share/doc/earflip/changelog.Debian.gz")
+    string(REGEX MATCHALL "(^|\n)earflip \\([^)]+\\)" entries "${out}")
+    string(REGEX REPLACE "\n?earflip \\(([^)]+)\\)" "\\1" entries "${entries}")
+    list(GET entries 0 top)
+    list(GET entries -1 oldest)
+    if(NOT top STREQUAL "${VERSION}-${revision}" OR NOT oldest STREQUAL "${VERSION}-1")
+      message(FATAL_ERROR "revision ${revision}'s changelog has the entries [${entries}]:\n${out}")
+    endif()
+  endforeach()
+  file(REMOVE_RECURSE "${rebuilt}")
+
   # The unpacked package is a whole game: it plays from / and finds its assets beside itself.
   check_play("${unpacked}/usr/games/earflip" "${WORK}/unpacked-data")
   file(REMOVE_RECURSE "${installed}" "${unpacked}" "${WORK}/unpacked-data")
