@@ -4,7 +4,8 @@
 #   contents  lintian finds no error and no warning beyond the known ones (README, Install); the files are
 #             the cmake --install layout (manual pages compressed) plus the copyright and changelog, owned
 #             by root with plain modes, the programs stripped; Depends names the font and the package of
-#             every library the programs link; the unpacked game (dpkg -x) plays and records from /.
+#             every library the programs link; each revision's changelog opens with its version; the
+#             unpacked game (dpkg -x) plays and records from /, the way a moved install tree does.
 #   system    apt installs revision 1, the installed game plays from /, apt upgrades to revision 2, and
 #             apt removes it, leaving nothing of it and the player's saves as they were. It changes the
 #             system, so it runs only as root on a throwaway machine (CI=true) where no earflip package is
